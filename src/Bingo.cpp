@@ -1,0 +1,166 @@
+#include "Bingo.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <chrono>
+#include <random>
+
+#include "imagecontrol.h"
+#include "Unit2.h"
+
+TForm1 *Form1 = nullptr;
+std::int32_t partie = -1;
+
+namespace {
+
+const std::array<QString, 90> &numberTexts()
+{
+    static const std::array<QString, 90> texts = [] {
+        std::array<QString, 90> t;
+        for (int n = 1; n <= 90; ++n)
+            t[n - 1] = QString::number(n);
+        return t;
+    }();
+    return texts;
+}
+
+// The number whose text equals `text` exactly, or 0 when none does.
+int numberOf(const QString &text)
+{
+    int found = 0;
+    for (int n = 1; n <= 90; ++n) {
+        if (text == numberTexts()[n - 1])
+            found = n;
+    }
+    return found;
+}
+
+ImageControl *ballPicture(int n)
+{
+    return Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+}
+
+// A fresh engine for every draw, seeded from the full resolution of the clock.
+std::mt19937 seededFromClock()
+{
+    const auto ticks = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::seed_seq seq{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+    return std::mt19937(seq);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+{
+    setupUi(this);
+    for (int n = 1; n <= 90; ++n)
+        m_cells[n - 1] = Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+
+    if (const QScreen *desk = screen())
+        move(desk->availableGeometry().center() - rect().center());
+
+    connect(Button1, &QAbstractButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QAbstractButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QAbstractButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QAbstractButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QAbstractButton::clicked, this, &TForm1::Button5Click);
+    connect(Image91, &ImageControl::clicked, this, &TForm1::Image91Click);
+
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    Label1->setText(QString());
+    partie = -1;
+}
+
+void TForm1::Button1Click()
+{
+    ToolBar4->show();
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+}
+
+void TForm1::Button3Click()
+{
+    ToolBar4->hide();
+    Panel1->show();
+    Label1->setText(QString());
+    Image91->hide();
+    partie = 0;
+    Button1->setEnabled(true);
+    Button2->setEnabled(true);
+    const ImageControl &blank = *ballPicture(91);
+    for (ImageControl *cell : m_cells)
+        cell->assign(blank);
+    ListBox1->clear();
+    for (const QString &text : numberTexts())
+        ListBox1->addItem(text);
+}
+
+void TForm1::Button4Click()
+{
+    ToolBar4->hide();
+    Button1->setEnabled(true);
+    if (-1 < partie && partie < 90)
+        Button2->setEnabled(true);
+    if (Image91->isVisible())
+        Button2->setEnabled(false);
+}
+
+void TForm1::Button2Click()
+{
+    partie += 1;
+    Image91->show();
+    std::mt19937 engine = seededFromClock();
+    const int count = ListBox1->count();
+    if (count > 0) {
+        std::uniform_int_distribution<int> pick(0, count - 1);
+        const int i = pick(engine);
+        Label1->setText(ListBox1->item(i)->text());
+        delete ListBox1->takeItem(i);
+    }
+    if (const int n = numberOf(Label1->text()))
+        Image91->assign(*ballPicture(n));
+    Button2->setEnabled(false);
+}
+
+void TForm1::Image91Click()
+{
+    Image91->hide();
+    if (const int n = numberOf(Label1->text()))
+        m_cells[n - 1]->assign(*ballPicture(n));
+    Button2->setEnabled(true);
+    if (partie == 90) {
+        Button2->setEnabled(false);
+        partie = -1;
+    }
+}
+
+QString TForm1::helpText()
+{
+    return QStringLiteral("COMMENT ÇA MARCHE ?\n"
+                          "\n"
+                          "Cliquez sur \"Nouveau\" pour commencer une nouvelle partie.\n"
+                          "\n"
+                          "Cliquez sur \"Tirer un numéro\" pour afficher une boule.\n"
+                          "\n"
+                          "Cliquez sur la boule pour la ranger dans le tableau.\n"
+                          "\n"
+                          "Visite : ")
+           + QStringLiteral(TAVORIN_WEBSITE);
+}
+
+void TForm1::Button5Click()
+{
+    QMessageBox box(QMessageBox::Information, windowTitle(), helpText(), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

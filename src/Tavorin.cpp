@@ -1,0 +1,27 @@
+#include <QApplication>
+
+#include <memory>
+
+#include "Bingo.h"
+#include "Unit2.h"
+#include "windows10look.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Windows10Look::apply(app);
+
+    // The game window comes first: its creation handler runs before the
+    // artwork window exists.
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    auto form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+
+    Form1->show();
+    const int code = app.exec();
+
+    Form2 = nullptr;
+    Form1 = nullptr;
+    return code;
+}

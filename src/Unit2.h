@@ -1,0 +1,19 @@
+#ifndef UNIT2_H
+#define UNIT2_H
+
+#include <QWidget>
+
+#include "ui_Unit2.h"
+
+// Holds the ball and cell pictures that the game window borrows. Never shown.
+class TForm2 : public QWidget, public Ui::TForm2
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+};
+
+extern TForm2 *Form2;
+
+#endif

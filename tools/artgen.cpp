@@ -1,0 +1,268 @@
+// Draws every picture the program embeds: the 90 balls, the blank cell,
+// the background illustration and the application icon.
+// Usage: artgen <output folder>   (run on any platform, e.g. -platform offscreen)
+
+#include <QByteArray>
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// Mid-tones of the nine rows of ten.
+constexpr std::array<QRgb, 9> kRowColours = {
+    0xAF09A8, 0x0EA3BF, 0x0C980D, 0xE0B412, 0xCD7213,
+    0x060499, 0xAA070A, 0x0A6C75, 0x72053E,
+};
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
+                            a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+QFont boldFont(qreal pixelSize)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(qRound(pixelSize));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+// A glossy ball centred on c with radius r: a broad band of the mid-tone,
+// lighter towards the upper-left highlight, darker at the rim.
+void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString &label,
+              qreal discRatio = 0.56)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+
+    QRadialGradient body(c, r, c - QPointF(r * 0.38, r * 0.42));
+    body.setColorAt(0.0, mix(mid, Qt::white, 0.55));
+    body.setColorAt(0.28, mid);
+    body.setColorAt(0.78, mid);
+    body.setColorAt(1.0, mix(mid, Qt::black, 0.55));
+    p.setBrush(body);
+    p.drawEllipse(c, r, r);
+
+    QRadialGradient shine(c - QPointF(r * 0.42, r * 0.5), r * 0.42);
+    shine.setColorAt(0.0, QColor(255, 255, 255, 200));
+    shine.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.setBrush(shine);
+    p.drawEllipse(c - QPointF(r * 0.42, r * 0.5), r * 0.42, r * 0.34);
+
+    if (!label.isEmpty()) {
+        const qreal d = r * discRatio;
+        QRadialGradient disc(c, d, c - QPointF(d * 0.3, d * 0.3));
+        disc.setColorAt(0.0, Qt::white);
+        disc.setColorAt(0.85, Qt::white);
+        disc.setColorAt(1.0, QColor(0xE8, 0xE4, 0xE8));
+        p.setBrush(disc);
+        p.drawEllipse(c, d, d);
+
+        p.setPen(Qt::black);
+        const qreal size = label.size() > 1 ? d * 1.12 : d * 1.3;
+        p.setFont(boldFont(size));
+        const QRectF box(c.x() - d, c.y() - d, 2 * d, 2 * d);
+        p.drawText(box, Qt::AlignCenter, label);
+    }
+    p.restore();
+}
+
+QImage ballPicture(int n)
+{
+    QImage img(40, 40, QImage::Format_ARGB32);
+    img.fill(QColor(0xFD, 0xF4, 0xF7));
+    QPainter p(&img);
+    drawBall(p, QPointF(20, 20), 18.2, QColor(kRowColours[(n - 1) / 10]), QString::number(n));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0x4A, 0x0E, 0x4E));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, 39, 39);
+    return img;
+}
+
+QImage blankCell()
+{
+    QImage img(40, 40, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const QRgb purple = qRgba(0x80, 0x00, 0x80, 0xFF);
+    for (int i = 1; i < 39; ++i) {
+        img.setPixel(i, 0, purple);
+        img.setPixel(i, 39, purple);
+        img.setPixel(0, i, purple);
+        img.setPixel(39, i, purple);
+    }
+    return img;
+}
+
+QImage background()
+{
+    QImage img(410, 439, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    // Soft confetti of small balls around the card.
+    QRandomGenerator rng(20261215);
+    struct Spot { QPointF c; qreal r; int row; };
+    const std::array<Spot, 14> spots = {{
+        {{30, 40}, 22, 3}, {{382, 34}, 20, 1}, {{22, 210}, 16, 2}, {{392, 180}, 18, 6},
+        {{34, 400}, 24, 5}, {{380, 404}, 23, 0}, {{205, 420}, 15, 4}, {{112, 18}, 12, 7},
+        {{300, 16}, 12, 8}, {{392, 300}, 14, 0}, {{18, 310}, 13, 6}, {{110, 424}, 12, 2},
+        {{300, 426}, 13, 3}, {{206, 14}, 10, 5},
+    }};
+    for (const Spot &s : spots)
+        drawBall(p, s.c, s.r, QColor(kRowColours[s.row]),
+                 QString::number(s.row * 10 + 1 + int(rng.bounded(10))));
+
+    // The card.
+    const QRectF card(58, 30, 294, 372);
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.translated(5, 6), 18, 18);
+    p.fillPath(shadow, QColor(0, 0, 0, 50));
+    QLinearGradient red(card.topLeft(), card.bottomRight());
+    red.setColorAt(0, QColor(0xE0, 0x24, 0x2E));
+    red.setColorAt(1, QColor(0x9E, 0x08, 0x18));
+    p.setPen(QPen(QColor(0x6E, 0x04, 0x12), 2));
+    p.setBrush(red);
+    p.drawRoundedRect(card, 18, 18);
+
+    p.setPen(Qt::white);
+    p.setFont(boldFont(50));
+    const QString word = QStringLiteral("BINGO");
+    const qreal cellW = 50, gap = 6, gridX = card.left() + (card.width() - (5 * cellW + 4 * gap)) / 2;
+    for (int i = 0; i < 5; ++i)
+        p.drawText(QRectF(gridX + i * (cellW + gap), card.top() + 8, cellW, 60),
+                   Qt::AlignCenter, word.mid(i, 1));
+
+    const qreal gridY = card.top() + 74;
+    p.setFont(boldFont(22));
+    for (int col = 0; col < 5; ++col) {
+        std::array<int, 5> used{};
+        for (int row = 0; row < 5; ++row) {
+            const QRectF sq(gridX + col * (cellW + gap), gridY + row * (cellW + gap), cellW, cellW);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(sq, 6, 6);
+            if (col == 2 && row == 2) {
+                drawBall(p, sq.center(), 19, QColor(kRowColours[6]), QString());
+                continue;
+            }
+            int v;
+            do {
+                v = col * 18 + 1 + int(rng.bounded(18));
+            } while (std::find(used.begin(), used.end(), v) != used.end());
+            used[row] = v;
+            p.setPen(QColor(0x8E, 0x05, 0x19));
+            p.drawText(sq, Qt::AlignCenter, QString::number(v));
+        }
+    }
+    return img;
+}
+
+QImage icon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    const qreal r = size * 0.47;
+    drawBall(p, QPointF(size / 2.0, size / 2.0), r, QColor(0xB8, 0x0C, 0x1E),
+             size >= 24 ? QStringLiteral("90") : QString(), 0.6);
+    if (size < 24) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(size / 2.0, size / 2.0), r * 0.45, r * 0.45);
+    }
+    return img;
+}
+
+QByteArray png(const QImage &img)
+{
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return data;
+}
+
+bool write(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// A Windows icon file whose images are stored as PNG (valid since Vista).
+QByteArray ico(const std::array<int, 6> &sizes)
+{
+    QByteArray head, body;
+    auto u16 = [](QByteArray &b, quint16 v) { v = qToLittleEndian(v); b.append(reinterpret_cast<const char *>(&v), 2); };
+    auto u32 = [](QByteArray &b, quint32 v) { v = qToLittleEndian(v); b.append(reinterpret_cast<const char *>(&v), 4); };
+    u16(head, 0);
+    u16(head, 1);
+    u16(head, quint16(sizes.size()));
+    quint32 offset = 6 + 16 * quint32(sizes.size());
+    for (int s : sizes) {
+        const QByteArray data = png(icon(s));
+        head.append(char(s >= 256 ? 0 : s));
+        head.append(char(s >= 256 ? 0 : s));
+        head.append(char(0));
+        head.append(char(0));
+        u16(head, 1);
+        u16(head, 32);
+        u32(head, quint32(data.size()));
+        u32(head, offset);
+        offset += quint32(data.size());
+        body += data;
+    }
+    return head + body;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: artgen <output folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[argc - 1]));
+    if (!out.mkpath(QStringLiteral("balls")) || !out.mkpath(QStringLiteral("icons")))
+        return 1;
+
+    bool ok = true;
+    for (int n = 1; n <= 90; ++n)
+        ok &= write(out.filePath(QStringLiteral("balls/ball%1.png").arg(n)), png(ballPicture(n)));
+    ok &= write(out.filePath(QStringLiteral("cell.png")), png(blankCell()));
+    ok &= write(out.filePath(QStringLiteral("background.png")), png(background()));
+    const std::array<int, 6> sizes = {16, 24, 32, 48, 128, 256};
+    for (int s : sizes)
+        ok &= write(out.filePath(QStringLiteral("icons/tavorin-%1.png").arg(s)), png(icon(s)));
+    ok &= write(out.filePath(QStringLiteral("tavorin.ico")), ico(sizes));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whichever of the packages Tavorin needs are missing.
+# Usage: tools/setup-debian.sh build|test
+set -euo pipefail
+
+build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+case "${1:-build}" in
+    build) wanted=("${build[@]}" xvfb xauth) ;;
+    test)  wanted=("${build[@]}" xvfb xauth libxcb1-dev) ;;
+    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

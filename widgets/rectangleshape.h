@@ -1,0 +1,44 @@
+#ifndef RECTANGLESHAPE_H
+#define RECTANGLESHAPE_H
+
+#include <QColor>
+#include <QWidget>
+
+// A filled rectangle with a one-pixel outline.
+class RectangleShape : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
+    Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor)
+
+public:
+    explicit RectangleShape(QWidget *parent = nullptr);
+
+    QColor fillColor() const { return m_fill; }
+    void setFillColor(const QColor &color);
+    QColor strokeColor() const { return m_stroke; }
+    void setStrokeColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // Corner radius for a given size; zero draws square corners.
+    virtual qreal cornerRadius() const { return 0; }
+
+private:
+    QColor m_fill = Qt::white;
+    QColor m_stroke = Qt::black;
+};
+
+// A rectangle whose short sides are half circles: a pill.
+class RoundRectShape : public RectangleShape
+{
+    Q_OBJECT
+
+public:
+    using RectangleShape::RectangleShape;
+
+protected:
+    qreal cornerRadius() const override;
+};
+
+#endif
