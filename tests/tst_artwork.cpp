@@ -1,0 +1,194 @@
+#include <QCryptographicHash>
+#include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gamewindows.h"
+#include "imagecontrol.h"
+
+class tst_Artwork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void artworkWindowLayout();
+    void ballPicture_data();
+    void ballPicture();
+    void ballPicturesAreDistinct();
+    void blankCell();
+    void assignedPictureIsACopy();
+};
+
+namespace {
+
+ImageControl *artwork(int n) { return Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n)); }
+
+QImage imageOf(const ImageControl *c) { return c->pixmap().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+double distance(const QColor &a, const QColor &b)
+{
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
+const QColor kMidTones[9] = {
+    QColor(0xAF, 0x09, 0xA8), QColor(0x0E, 0xA3, 0xBF), QColor(0x0C, 0x98, 0x0D),
+    QColor(0xE0, 0xB4, 0x12), QColor(0xCD, 0x72, 0x13), QColor(0x06, 0x04, 0x99),
+    QColor(0xAA, 0x07, 0x0A), QColor(0x0A, 0x6C, 0x75), QColor(0x72, 0x05, 0x3E),
+};
+
+int luminance(const QColor &c) { return (c.red() * 299 + c.green() * 587 + c.blue() * 114) / 1000; }
+
+} // namespace
+
+void tst_Artwork::artworkWindowLayout()
+{
+    GameWindows w;
+    TForm2 *f = w.form2();
+    QVERIFY(!f->isVisible());
+    f->layout()->activate();
+    QCOMPARE(f->Panel1->geometry(), QRect((640 - 418) / 2, (480 - 424) / 2, 418, 424));
+    for (int n = 1; n <= 90; ++n)
+        QCOMPARE(artwork(n)->geometry(), QRect(40 * ((n - 1) % 10), 40 * ((n - 1) / 10), 40, 40));
+    QCOMPARE(artwork(91)->geometry(), QRect(0, 376, 40, 40));
+}
+
+void tst_Artwork::ballPicture_data()
+{
+    QTest::addColumn<int>("n");
+    for (int n = 1; n <= 90; ++n)
+        QTest::addRow("%d", n) << n;
+}
+
+void tst_Artwork::ballPicture()
+{
+    QFETCH(int, n);
+    GameWindows w;
+    const QPixmap pix = artwork(n)->pixmap();
+    QCOMPARE(pix.size(), QSize(40, 40));
+    QCOMPARE(pix.devicePixelRatio(), 1.0);
+    const QImage img = imageOf(artwork(n));
+
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            QCOMPARE(qAlpha(img.pixel(x, y)), 255);
+
+    // The frame is a dark purple all round; the corners of the cell are a pale pink.
+    for (int i = 0; i < 40; ++i) {
+        for (const QPoint p : {QPoint(i, 0), QPoint(i, 39), QPoint(0, i), QPoint(39, i)}) {
+            const QColor c = img.pixelColor(p);
+            QVERIFY2(luminance(c) < 70 && c.red() > c.green() && c.blue() > c.green(), qPrintable(c.name()));
+        }
+    }
+    const QColor corner = img.pixelColor(2, 2);
+    QVERIFY2(luminance(corner) > 235 && corner.red() >= corner.green(), qPrintable(corner.name()));
+
+    // The body of the ball: most of it near its row's mid-tone, and nearer
+    // to that mid-tone than to any other row's.
+    const int row = (n - 1) / 10;
+    std::vector<QColor> ring;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const double r = std::hypot(x + 0.5 - 20, y + 0.5 - 20);
+            if (r > 11.5 && r < 16.5)
+                ring.push_back(img.pixelColor(x, y));
+        }
+    const auto close = std::count_if(ring.begin(), ring.end(),
+                                     [&](const QColor &c) { return distance(c, kMidTones[row]) < 60; });
+    QVERIFY2(close * 2 > qsizetype(ring.size()),
+             qPrintable(QStringLiteral("%1 of %2 ring pixels near the mid-tone").arg(close).arg(ring.size())));
+    int votes[9] = {};
+    for (const QColor &c : ring) {
+        int best = 0;
+        for (int k = 1; k < 9; ++k)
+            if (distance(c, kMidTones[k]) < distance(c, kMidTones[best]))
+                best = k;
+        ++votes[best];
+    }
+    QCOMPARE(int(std::max_element(std::begin(votes), std::end(votes)) - std::begin(votes)), row);
+
+    // A white disc at the centre with black digits on it.
+    int light = 0, total = 0, dark = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const double r = std::hypot(x + 0.5 - 20, y + 0.5 - 20);
+            const int l = luminance(img.pixelColor(x, y));
+            if (r < 9.5) {
+                ++total;
+                light += l > 225;
+                dark += l < 60;
+            }
+        }
+    QVERIFY2(light * 2 > total, qPrintable(QStringLiteral("%1 of %2 disc pixels light").arg(light).arg(total)));
+    QVERIFY2(dark >= 12, qPrintable(QStringLiteral("%1 dark digit pixels").arg(dark)));
+    QCOMPARE(artwork(n)->accessibleName(), QStringLiteral("Boule %1").arg(n));
+}
+
+void tst_Artwork::ballPicturesAreDistinct()
+{
+    GameWindows w;
+    QSet<QByteArray> seen;
+    for (int n = 1; n <= 91; ++n) {
+        const QImage img = imageOf(artwork(n));
+        seen.insert(QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()),
+            QCryptographicHash::Sha256));
+    }
+    QCOMPARE(seen.size(), 91);
+}
+
+void tst_Artwork::blankCell()
+{
+    GameWindows w;
+    const QPixmap pix = artwork(91)->pixmap();
+    QCOMPARE(pix.size(), QSize(40, 40));
+    const QImage img = imageOf(artwork(91));
+    int frame = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool edge = x == 0 || y == 0 || x == 39 || y == 39;
+            const bool corner = (x == 0 || x == 39) && (y == 0 || y == 39);
+            const QRgb p = img.pixel(x, y);
+            if (edge && !corner) {
+                QCOMPARE(p, qRgba(0x80, 0x00, 0x80, 0xFF));
+                ++frame;
+            } else {
+                QCOMPARE(qAlpha(p), 0);
+            }
+        }
+    }
+    QCOMPARE(frame, 152);
+    QCOMPARE(artwork(91)->accessibleName(), QStringLiteral("Case vide"));
+}
+
+void tst_Artwork::assignedPictureIsACopy()
+{
+    GameWindows w;
+    TForm1 *f = w.form1();
+    f->Image3->assign(*artwork(3));
+    const QImage kept = imageOf(f->Image3);
+    QCOMPARE(kept, imageOf(artwork(3)));
+
+    // Paint over the source's picture, then hand other pictures around.
+    QPixmap altered = artwork(3)->pixmap();
+    {
+        QPainter p(&altered);
+        p.fillRect(altered.rect(), Qt::green);
+    }
+    artwork(3)->setPixmap(altered);
+    f->Image91->assign(*artwork(3));
+    f->Image4->assign(*artwork(3));
+    artwork(3)->setPixmap(artwork(90)->pixmap());
+
+    QCOMPARE(imageOf(f->Image3), kept);
+    QCOMPARE(f->Image3->accessibleName(), QStringLiteral("Boule 3"));
+    QCOMPARE(imageOf(f->Image4).pixelColor(20, 20), QColor(Qt::green));
+}
+
+QTEST_MAIN(tst_Artwork)
+#include "tst_artwork.moc"
