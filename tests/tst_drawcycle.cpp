@@ -1,0 +1,371 @@
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+
+#include "gamewindows.h"
+
+class tst_DrawCycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void transitions_data();
+    void transitions();
+    void wholeGame();
+    void drawWhileConfirming();
+    void newGameDropsPendingBall();
+    void lookupMatchesExactTextOnly_data();
+    void lookupMatchesExactTextOnly();
+    void help_data();
+    void help();
+    void gameWindowIgnoresClicksWhileHelpIsOpen();
+};
+
+namespace {
+
+enum Control { Nouveau, Draw, Oui, Non, Ball };
+
+QWidget *control(TForm1 *f, Control c)
+{
+    switch (c) {
+    case Nouveau: return f->Button1;
+    case Draw: return f->Button2;
+    case Oui: return f->Button3;
+    case Non: return f->Button4;
+    case Ball: return f->Image91;
+    }
+    return nullptr;
+}
+
+void click(TForm1 *f, Control c) { userClick(control(f, c)); }
+
+// Reaches one of the observable states by clicking, as a player would.
+// "ready": one ball drawn and collected; "pending": a second ball drawn;
+// "last": the 90th ball drawn, not yet collected; "over": board full.
+void reach(TForm1 *f, const QString &state)
+{
+    const bool confirming = state.endsWith(QLatin1String("+confirming"));
+    const QString base = confirming ? state.chopped(11) : state;
+    if (base != QLatin1String("idle")) {
+        click(f, Nouveau);
+        click(f, Oui);
+    }
+    if (base == QLatin1String("ready") || base == QLatin1String("pending")) {
+        click(f, Draw);
+        click(f, Ball);
+        if (base == QLatin1String("pending"))
+            click(f, Draw);
+    }
+    if (base == QLatin1String("last") || base == QLatin1String("over")) {
+        for (int k = 0; k < 90; ++k) {
+            click(f, Draw);
+            if (k < 89 || base == QLatin1String("over"))
+                click(f, Ball);
+        }
+    }
+    if (confirming)
+        click(f, Nouveau);
+}
+
+int numberOn(const TForm1 *f) { return f->Label1->text().toInt(); }
+
+QStringList fullPool()
+{
+    QStringList pool;
+    for (int n = 1; n <= 90; ++n)
+        pool << QString::number(n);
+    return pool;
+}
+
+} // namespace
+
+void tst_DrawCycle::transitions_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("partieAfter");
+    QTest::addColumn<int>("poolAfter");
+    QTest::addColumn<bool>("ballAfter");
+    QTest::addColumn<bool>("nouveauAfter");
+    QTest::addColumn<bool>("drawAfter");
+    QTest::addColumn<bool>("confirmingAfter");
+    QTest::addColumn<bool>("boardAfter");
+
+    struct Row { const char *from; Control clicked; int partie, pool; bool ball, nouveau, draw, confirming, board; };
+    // Clicks on a hidden or disabled control leave the state as it was.
+    const Row rows[] = {
+        {"idle", Nouveau, -1, 0, false, false, false, true, false},
+        {"idle", Draw, -1, 0, false, true, false, false, false},
+        {"idle", Oui, -1, 0, false, true, false, false, false},
+        {"idle", Non, -1, 0, false, true, false, false, false},
+        {"idle", Ball, -1, 0, false, true, false, false, false},
+        {"ready", Nouveau, 1, 89, false, false, false, true, true},
+        {"ready", Draw, 2, 88, true, true, false, false, true},
+        {"ready", Oui, 1, 89, false, true, true, false, true},
+        {"ready", Non, 1, 89, false, true, true, false, true},
+        {"ready", Ball, 1, 89, false, true, true, false, true},
+        {"pending", Nouveau, 2, 88, true, false, false, true, true},
+        {"pending", Draw, 2, 88, true, true, false, false, true},
+        {"pending", Oui, 2, 88, true, true, false, false, true},
+        {"pending", Non, 2, 88, true, true, false, false, true},
+        {"pending", Ball, 2, 88, false, true, true, false, true},
+        {"last", Nouveau, 90, 0, true, false, false, true, true},
+        {"last", Draw, 90, 0, true, true, false, false, true},
+        {"last", Ball, -1, 0, false, true, false, false, true},
+        {"over", Nouveau, -1, 0, false, false, false, true, true},
+        {"over", Draw, -1, 0, false, true, false, false, true},
+        {"over", Oui, -1, 0, false, true, false, false, true},
+        {"over", Ball, -1, 0, false, true, false, false, true},
+        {"idle+confirming", Nouveau, -1, 0, false, false, false, true, false},
+        {"idle+confirming", Draw, -1, 0, false, false, false, true, false},
+        {"idle+confirming", Oui, 0, 90, false, true, true, false, true},
+        {"idle+confirming", Non, -1, 0, false, true, false, false, false},
+        {"idle+confirming", Ball, -1, 0, false, false, false, true, false},
+        {"ready+confirming", Nouveau, 1, 89, false, false, false, true, true},
+        {"ready+confirming", Draw, 1, 89, false, false, false, true, true},
+        {"ready+confirming", Oui, 0, 90, false, true, true, false, true},
+        {"ready+confirming", Non, 1, 89, false, true, true, false, true},
+        {"ready+confirming", Ball, 1, 89, false, false, false, true, true},
+        {"pending+confirming", Nouveau, 2, 88, true, false, false, true, true},
+        {"pending+confirming", Draw, 2, 88, true, false, false, true, true},
+        {"pending+confirming", Oui, 0, 90, false, true, true, false, true},
+        {"pending+confirming", Non, 2, 88, true, true, false, false, true},
+        {"pending+confirming", Ball, 2, 88, false, false, true, true, true},
+        {"last+confirming", Oui, 0, 90, false, true, true, false, true},
+        {"last+confirming", Non, 90, 0, true, true, false, false, true},
+        {"last+confirming", Ball, -1, 0, false, false, false, true, true},
+        {"over+confirming", Draw, -1, 0, false, false, false, true, true},
+        {"over+confirming", Oui, 0, 90, false, true, true, false, true},
+        {"over+confirming", Non, -1, 0, false, true, false, false, true},
+    };
+    static const char *const names[] = {"Nouveau", "Tirer", "Oui", "Non", "boule"};
+    for (const Row &r : rows)
+        QTest::addRow("%s, %s", r.from, names[r.clicked])
+            << QString::fromLatin1(r.from) << int(r.clicked) << r.partie << r.pool << r.ball << r.nouveau
+            << r.draw << r.confirming << r.board;
+}
+
+void tst_DrawCycle::transitions()
+{
+    QFETCH(QString, from);
+    QFETCH(int, clicked);
+    GameWindows w;
+    QVERIFY(w.exposed());
+    TForm1 *f = w.form1();
+    reach(f, from);
+    const GameState before = observe(f);
+    click(f, Control(clicked));
+    const GameState after = observe(f);
+
+    QTEST(after.partie, "partieAfter");
+    QTEST(int(after.pool.size()), "poolAfter");
+    QTEST(after.ball, "ballAfter");
+    QTEST(after.nouveau, "nouveauAfter");
+    QTEST(after.draw, "drawAfter");
+    QTEST(after.confirming, "confirmingAfter");
+    QTEST(after.board, "boardAfter");
+
+    GameState expected = before;
+    if (clicked == Oui && before.confirming) {
+        expected.number.clear();
+        expected.pool = fullPool();
+        expected.cells.fill(0);
+    } else if (clicked == Ball && before.ball) {
+        const int n = numberOn(f);
+        QVERIFY(n >= 1 && n <= 90);
+        expected.cells[n - 1] = n;
+    } else if (clicked == Draw && before.draw) {
+        QVERIFY(before.pool.contains(after.number));
+        expected.number = after.number;
+        expected.pool.removeOne(after.number);
+    }
+    // Whatever the table does not name: the number, the pool and the cells.
+    QCOMPARE(after.number, expected.number);
+    QCOMPARE(after.pool, expected.pool);
+    QCOMPARE(after.cells, expected.cells);
+}
+
+void tst_DrawCycle::wholeGame()
+{
+    GameWindows w;
+    QVERIFY(w.exposed());
+    TForm1 *f = w.form1();
+    click(f, Nouveau);
+    click(f, Oui);
+    const GameState fresh = observe(f);
+    QCOMPARE(fresh.pool, fullPool());
+    QVERIFY(std::all_of(fresh.cells.begin(), fresh.cells.end(), [](int c) { return c == 0; }));
+
+    QSet<int> drawn;
+    for (int k = 1; k <= 90; ++k) {
+        const GameState before = observe(f);
+        click(f, Draw);
+        const GameState pending = observe(f);
+        const int n = numberOn(f);
+        QVERIFY2(n >= 1 && n <= 90 && !drawn.contains(n), qPrintable(f->Label1->text()));
+        drawn.insert(n);
+        QCOMPARE(pending.partie, k);
+        QCOMPARE(pending.pool.size(), 90 - k);
+        QVERIFY(std::is_sorted(pending.pool.begin(), pending.pool.end(),
+                               [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); }));
+        QVERIFY(!pending.pool.contains(f->Label1->text()));
+        QCOMPARE(pending.cells, before.cells); // drawing never marks the board
+        QVERIFY(pending.ball && !pending.draw);
+        QCOMPARE(cellContent(f->Image91), n);
+
+        click(f, Ball);
+        const GameState collected = observe(f);
+        std::array<int, 90> expected = before.cells;
+        expected[n - 1] = n;
+        QCOMPARE(collected.cells, expected);
+        QVERIFY(!collected.ball);
+        QCOMPARE(collected.draw, k < 90);
+    }
+    QCOMPARE(drawn.size(), 90);
+    QCOMPARE(partie, -1);
+    const int last = numberOn(f); // the plate keeps the last number after the game
+    QVERIFY(last >= 1 && last <= 90);
+
+    click(f, Draw);
+    QCOMPARE(partie, -1);
+    click(f, Nouveau);
+    click(f, Non);
+    const GameState over = observe(f);
+    QVERIFY(!over.draw);
+    QVERIFY(over.nouveau);
+    for (int n = 1; n <= 90; ++n)
+        QCOMPARE(over.cells[n - 1], n);
+    click(f, Draw);
+    QCOMPARE(observe(f), over);
+}
+
+void tst_DrawCycle::drawWhileConfirming()
+{
+    GameWindows w;
+    TForm1 *f = w.form1();
+    reach(f, QStringLiteral("pending+confirming"));
+    click(f, Ball);
+    click(f, Draw);
+    const GameState s = observe(f);
+    QCOMPARE(s.partie, 3);
+    QCOMPARE(s.pool.size(), 87);
+    QVERIFY(s.ball && s.confirming && !s.nouveau && !s.draw);
+    click(f, Non);
+    QVERIFY(!observe(f).draw); // the new ball is still waiting
+    click(f, Ball);
+    QVERIFY(observe(f).draw);
+}
+
+void tst_DrawCycle::newGameDropsPendingBall()
+{
+    GameWindows w;
+    TForm1 *f = w.form1();
+    reach(f, QStringLiteral("pending+confirming"));
+    const int dropped = numberOn(f);
+    click(f, Oui);
+    const GameState s = observe(f);
+    QCOMPARE(s.cells[dropped - 1], 0);
+    QVERIFY(!s.ball);
+    QCOMPARE(s.pool, fullPool());
+    QCOMPARE(s.number, QString());
+    click(f, Ball); // where the ball was, nothing reacts now
+    QCOMPARE(observe(f), s);
+}
+
+void tst_DrawCycle::lookupMatchesExactTextOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("filled");
+    QTest::newRow("7") << "7" << 7;
+    QTest::newRow("90") << "90" << 90;
+    QTest::newRow("leading zero") << "07" << 0;
+    QTest::newRow("leading space") << " 7" << 0;
+    QTest::newRow("sign") << "+7" << 0;
+    QTest::newRow("out of range") << "91" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("letters") << "sept" << 0;
+}
+
+void tst_DrawCycle::lookupMatchesExactTextOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(int, filled);
+    GameWindows w;
+    TForm1 *f = w.form1();
+    reach(f, QStringLiteral("pending"));
+    GameState expected = observe(f);
+    f->Label1->setText(text);
+    click(f, Ball);
+    if (filled)
+        expected.cells[filled - 1] = filled;
+    const GameState after = observe(f);
+    QCOMPARE(after.cells, expected.cells);
+    QVERIFY(!after.ball && after.draw);
+}
+
+void tst_DrawCycle::help_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char *s : {"idle", "ready", "pending", "over", "idle+confirming", "ready+confirming",
+                          "pending+confirming", "last+confirming"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+void tst_DrawCycle::help()
+{
+    QFETCH(QString, state);
+    GameWindows w;
+    QVERIFY(w.exposed());
+    TForm1 *f = w.form1();
+    reach(f, state);
+    const GameState before = observe(f);
+    const QString expectedText = QStringLiteral(
+        "COMMENT \u00C7A MARCHE ?\n\n"
+        "Cliquez sur \"Nouveau\" pour commencer une nouvelle partie.\n\n"
+        "Cliquez sur \"Tirer un num\u00E9ro\" pour afficher une boule.\n\n"
+        "Cliquez sur la boule pour la ranger dans le tableau.\n\n"
+        "Visite : " TAVORIN_WEBSITE);
+
+    for (int round = 0; round < 2; ++round) {
+        HelpDialogSeen seen;
+        dismissNextMessageBox(seen, f);
+        userClick(f->Button5);
+        QVERIFY(seen.shown);
+        QVERIFY(seen.modal);
+        QVERIFY(seen.ownedByGameWindow);
+        QCOMPARE(seen.buttons, 1);
+        QVERIFY(seen.closedByItsButton);
+        QCOMPARE(seen.text.toUtf8(), expectedText.toUtf8());
+        QCOMPARE(seen.text.count(QLatin1Char('\n')), 8);
+        QVERIFY(!seen.text.contains(QLatin1Char('\r')));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(observe(f), before);
+    }
+}
+
+void tst_DrawCycle::gameWindowIgnoresClicksWhileHelpIsOpen()
+{
+    GameWindows w;
+    QVERIFY(w.exposed());
+    TForm1 *f = w.form1();
+    reach(f, QStringLiteral("ready"));
+    const GameState before = observe(f);
+    GameState during;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000))
+            return;
+        click(f, Draw);
+        click(f, Nouveau);
+        during = observe(f);
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    userClick(f->Button5);
+    QCOMPARE(during, before);
+    QCOMPARE(observe(f), before);
+}
+
+QTEST_MAIN(tst_DrawCycle)
+#include "tst_drawcycle.moc"
