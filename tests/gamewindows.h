@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QHash>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -85,17 +86,24 @@ struct GameState
     bool operator==(const GameState &) const = default;
 };
 
-inline int cellContent(const ImageControl *cell)
+// What a picture is, by the artwork it was copied from: 0 for the blank
+// cell, n for ball n, -1 for anything else (or no picture).
+class ArtworkIndex
 {
-    if (cell->pixmap().cacheKey() == Form2->Image91->pixmap().cacheKey())
-        return 0;
-    for (int n = 1; n <= 90; ++n) {
-        const auto *ball = Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
-        if (cell->pixmap().cacheKey() == ball->pixmap().cacheKey())
-            return n;
+public:
+    ArtworkIndex()
+    {
+        m_keys.insert(Form2->Image91->pixmap().cacheKey(), 0);
+        for (int n = 1; n <= 90; ++n)
+            m_keys.insert(Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n))->pixmap().cacheKey(), n);
     }
-    return -1;
-}
+    int operator()(const ImageControl *image) const { return m_keys.value(image->pixmap().cacheKey(), -1); }
+
+private:
+    QHash<qint64, int> m_keys;
+};
+
+inline int cellContent(const ImageControl *image) { return ArtworkIndex()(image); }
 
 inline GameState observe(const TForm1 *f)
 {
@@ -109,8 +117,12 @@ inline GameState observe(const TForm1 *f)
     s.draw = f->Button2->isEnabled();
     s.confirming = f->ToolBar4->isVisible();
     s.board = f->Panel1->isVisible();
-    for (int n = 1; n <= 90; ++n)
-        s.cells[n - 1] = cellContent(f->Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n)));
+    const ArtworkIndex content;
+    const QList<ImageControl *> cells = f->Panel1->findChildren<ImageControl *>(Qt::FindDirectChildrenOnly);
+    for (const ImageControl *cell : cells) {
+        const int n = cell->objectName().mid(5).toInt();
+        s.cells[n - 1] = content(cell);
+    }
     return s;
 }
 
@@ -125,7 +137,7 @@ inline QString describe(const GameState &s)
         .arg(s.ball).arg(s.nouveau).arg(s.draw).arg(s.confirming).arg(s.board).arg(filled);
 }
 
-// What the help dialog showed when it was dismissed.
+// What a message box showed before it was dismissed.
 struct HelpDialogSeen
 {
     bool shown = false;
@@ -136,31 +148,43 @@ struct HelpDialogSeen
     bool closedByItsButton = false;
 };
 
-// Arms a dismissal of the next modal message box: it records what the box
-// shows, then presses its only button as a user would.
-inline void dismissNextMessageBox(HelpDialogSeen &seen, QWidget *owner)
+// While it lives, every message box that opens is recorded and then
+// dismissed by a click on its first button, as a user would.
+class MessageBoxDismisser : public QObject
 {
-    QTimer::singleShot(0, [&seen, owner] {
-        QMessageBox *box = nullptr;
-        const bool open = QTest::qWaitFor([&box] {
-            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return box && box->isVisible();
-        }, 5000);
-        if (!open)
-            return;
-        seen.shown = true;
-        seen.modal = box->isModal();
-        seen.ownedByGameWindow = box->parentWidget() == owner;
-        seen.text = box->text();
-        seen.buttons = int(box->buttons().size());
-        if (QAbstractButton *ok = box->buttons().value(0)) {
-            if (QTest::qWaitForWindowExposed(box))
+public:
+    explicit MessageBoxDismisser(QWidget *owner)
+        : m_owner(owner)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MessageBoxDismisser() override { qApp->removeEventFilter(this); }
+
+    HelpDialogSeen last;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        ++count;
+        last = HelpDialogSeen{true, box->isModal(), box->parentWidget() == m_owner, box->text(),
+                              int(box->buttons().size()), false};
+        QTimer::singleShot(0, box, [this, box] {
+            QAbstractButton *ok = box->buttons().value(0);
+            if (ok && QTest::qWaitForWindowExposed(box))
                 userClick(ok);
-        }
-        seen.closedByItsButton = !box->isVisible();
-        if (box->isVisible()) // the click did not close it: leave no dialog behind
-            box->reject();
-    });
-}
+            last.closedByItsButton = !box->isVisible();
+            if (box->isVisible()) // leave no dialog behind
+                box->reject();
+        });
+        return false;
+    }
+
+private:
+    QWidget *m_owner;
+};
 
 #endif

@@ -329,9 +329,10 @@ void tst_DrawCycle::help()
         "Visite : " TAVORIN_WEBSITE);
 
     for (int round = 0; round < 2; ++round) {
-        HelpDialogSeen seen;
-        dismissNextMessageBox(seen, f);
+        MessageBoxDismisser dismisser(f);
         userClick(f->Button5);
+        QCOMPARE(dismisser.count, 1);
+        const HelpDialogSeen &seen = dismisser.last;
         QVERIFY(seen.shown);
         QVERIFY(seen.modal);
         QVERIFY(seen.ownedByGameWindow);
