@@ -1,7 +1,9 @@
 #include "Bingo.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QScreen>
@@ -44,6 +46,13 @@ ImageControl *ballPicture(int n)
     return Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
 }
 
+// Clicks a control the way the mouse would, if the mouse could reach it.
+void clickIfLive(QAbstractButton *button)
+{
+    if (button->isVisible() && button->isEnabled())
+        button->click();
+}
+
 // A fresh engine for every draw, seeded from the full resolution of the clock.
 std::mt19937 seededFromClock()
 {
@@ -72,7 +81,57 @@ TForm1::TForm1(QWidget *parent)
     connect(Button5, &QAbstractButton::clicked, this, &TForm1::Button5Click);
     connect(Image91, &ImageControl::clicked, this, &TForm1::Image91Click);
 
+    // A mouse click hands the keyboard back to the window, so that Space goes
+    // on with the game rather than pressing a button focused earlier with Tab.
+    for (QWidget *control : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2),
+                             static_cast<QWidget *>(Button3), static_cast<QWidget *>(Button4),
+                             static_cast<QWidget *>(Button5), static_cast<QWidget *>(Image91)})
+        control->installEventFilter(this);
+    setFocus();
+
     FormCreate();
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            if (Image91->isVisible())
+                Image91->click();
+            else
+                clickIfLive(Button2);
+        }
+    } else if (event->key() == Qt::Key_N && modifiers == Qt::ControlModifier) {
+        clickIfLive(Button1);
+    } else if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        clickIfLive(Button4);
+    } else if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        clickIfLive(Button5);
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    // A button that is disabled or hidden while it has the focus gives it to
+    // the window rather than to the next button in line.
+    QWidget *current = focusWidget();
+    if (current && current != this && (!current->isEnabled() || !current->isVisible())) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && focusWidget() != this)
+        setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::FormCreate()

@@ -10,6 +10,8 @@
 #include "ui_Bingo.h"
 
 class ImageControl;
+class QEvent;
+class QKeyEvent;
 
 // The game window.
 class TForm1 : public QWidget, public Ui::TForm1
@@ -29,6 +31,11 @@ public:
 
     // The help text, as the "?" button shows it.
     static QString helpText();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::array<ImageControl *, 90> m_cells{};

@@ -46,6 +46,11 @@ public:
     GameWindows &operator=(const GameWindows &) = delete;
 
     bool exposed() const { return m_exposed; }
+    bool activate()
+    {
+        m_form1->activateWindow();
+        return QTest::qWaitForWindowActive(m_form1.get());
+    }
     TForm1 *form1() const { return m_form1.get(); }
     TForm2 *form2() const { return m_form2.get(); }
 
@@ -62,6 +67,35 @@ inline void userClick(QWidget *control)
     QWidget *window = control->window();
     const QPoint pos = control->mapTo(window, control->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+// Reaches one of the observable states by clicking, as a player would.
+// "ready": one ball drawn and collected; "pending": a second ball drawn;
+// "last": the 90th ball drawn, not yet collected; "over": board full;
+// a "+confirming" suffix then clicks "Nouveau".
+inline void reachState(TForm1 *f, const QString &state)
+{
+    const bool confirming = state.endsWith(QLatin1String("+confirming"));
+    const QString base = confirming ? state.chopped(11) : state;
+    if (base != QLatin1String("idle")) {
+        userClick(f->Button1);
+        userClick(f->Button3);
+    }
+    if (base == QLatin1String("ready") || base == QLatin1String("pending")) {
+        userClick(f->Button2);
+        userClick(f->Image91);
+        if (base == QLatin1String("pending"))
+            userClick(f->Button2);
+    }
+    if (base == QLatin1String("last") || base == QLatin1String("over")) {
+        for (int k = 0; k < 90; ++k) {
+            userClick(f->Button2);
+            if (k < 89 || base == QLatin1String("over"))
+                userClick(f->Image91);
+        }
+    }
+    if (confirming)
+        userClick(f->Button1);
 }
 
 // A control's rectangle in the coordinates of its window.

@@ -40,33 +40,7 @@ QWidget *control(TForm1 *f, Control c)
 
 void click(TForm1 *f, Control c) { userClick(control(f, c)); }
 
-// Reaches one of the observable states by clicking, as a player would.
-// "ready": one ball drawn and collected; "pending": a second ball drawn;
-// "last": the 90th ball drawn, not yet collected; "over": board full.
-void reach(TForm1 *f, const QString &state)
-{
-    const bool confirming = state.endsWith(QLatin1String("+confirming"));
-    const QString base = confirming ? state.chopped(11) : state;
-    if (base != QLatin1String("idle")) {
-        click(f, Nouveau);
-        click(f, Oui);
-    }
-    if (base == QLatin1String("ready") || base == QLatin1String("pending")) {
-        click(f, Draw);
-        click(f, Ball);
-        if (base == QLatin1String("pending"))
-            click(f, Draw);
-    }
-    if (base == QLatin1String("last") || base == QLatin1String("over")) {
-        for (int k = 0; k < 90; ++k) {
-            click(f, Draw);
-            if (k < 89 || base == QLatin1String("over"))
-                click(f, Ball);
-        }
-    }
-    if (confirming)
-        click(f, Nouveau);
-}
+void reach(TForm1 *f, const QString &state) { reachState(f, state); }
 
 int numberOn(const TForm1 *f) { return f->Label1->text().toInt(); }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
-    test)  wanted=("${build[@]}" xvfb xauth libxcb1-dev) ;;
+    test)  wanted=("${build[@]}" xvfb xauth libxcb1-dev libxcb-xtest0-dev) ;;
     *) echo "usage: $0 build|test" >&2; exit 2 ;;
 esac
 

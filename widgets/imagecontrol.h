@@ -21,7 +21,14 @@ public:
     // Takes over the source's picture together with its accessible name.
     void assign(const ImageControl &source);
 
+    // Whether anything listens to its clicks.
+    bool isClickable() const;
+
     QSize sizeHint() const override;
+
+public slots:
+    // Reports a click, exactly as a mouse click does: only while shown and enabled.
+    void click();
 
 signals:
     void clicked();

@@ -1,8 +1,13 @@
 // Starts the program given on the command line in the current X session and
 // checks it as a user would see it: one window, 800 x 640, centred on the
 // screen, and a clean exit with code 0 when the window manager asks it to close.
+// With --play, it also starts a game with the mouse and plays three balls by
+// pressing Space, through the X server's own input path.
+//
+// Usage: windowprobe [--play] <program>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char **environ;
 
@@ -24,6 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int failures = 0;
+int planned = 5;
 
 void check(bool ok, const std::string &what)
 {
@@ -57,6 +64,74 @@ void collectMaps(xcb_connection_t *c, std::set<xcb_window_t> &mapped, Clock::tim
     }
 }
 
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+xcb_keycode_t keycodeOf(xcb_connection_t *c, xcb_keysym_t sym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr),
+        &std::free);
+    if (!map)
+        return 0;
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (syms[k * map->keysyms_per_keycode + i] == sym)
+                return xcb_keycode_t(setup->min_keycode + k);
+    return 0;
+}
+
+void clickAt(xcb_connection_t *c, xcb_window_t root, int x, int y)
+{
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(x), std::int16_t(y), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    pause(400);
+}
+
+void pressKey(xcb_connection_t *c, xcb_keycode_t key)
+{
+    xcb_test_fake_input(c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    pause(300);
+}
+
+// The board's 90 cells as the screen shows them, 24-bit pixels row by row.
+std::vector<std::uint32_t> boardPixels(xcb_connection_t *c, xcb_window_t win)
+{
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> img(
+        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, 200, 116, 400, 360, ~0u), nullptr),
+        &std::free);
+    std::vector<std::uint32_t> pixels;
+    if (!img || img->depth < 24)
+        return pixels;
+    const auto *data = reinterpret_cast<const std::uint32_t *>(xcb_get_image_data(img.get()));
+    pixels.assign(data, data + 400 * 360);
+    return pixels;
+}
+
+// How many cells differ clearly between two views of the board.
+int changedCells(const std::vector<std::uint32_t> &a, const std::vector<std::uint32_t> &b)
+{
+    int changed = 0;
+    for (int cell = 0; cell < 90; ++cell) {
+        long diff = 0;
+        const int x0 = (cell % 10) * 40, y0 = (cell / 10) * 40;
+        for (int y = y0 + 2; y < y0 + 38; ++y)
+            for (int x = x0 + 2; x < x0 + 38; ++x) {
+                const std::uint32_t p = a[y * 400 + x], q = b[y * 400 + x];
+                for (int shift : {0, 8, 16})
+                    diff += std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
+            }
+        changed += diff > 36L * 36 * 3 * 20; // an average of 20 levels a channel
+    }
+    return changed;
+}
+
 bool waitExit(pid_t pid, int &status, std::chrono::seconds limit)
 {
     const auto until = Clock::now() + limit;
@@ -72,10 +147,12 @@ bool waitExit(pid_t pid, int &status, std::chrono::seconds limit)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: windowprobe <program>\n");
+    const bool play = argc == 3 && std::strcmp(argv[1], "--play") == 0;
+    if (argc != 2 && !play) {
+        std::fprintf(stderr, "usage: windowprobe [--play] <program>\n");
         return 2;
     }
+    char *program = argv[argc - 1];
     int screenNumber = 0;
     xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(c)) {
@@ -92,8 +169,8 @@ int main(int argc, char *argv[])
     xcb_flush(c);
 
     pid_t pid = 0;
-    char *childArgv[] = {argv[1], nullptr};
-    if (posix_spawn(&pid, argv[1], nullptr, nullptr, childArgv, environ) != 0) {
+    char *childArgv[] = {program, nullptr};
+    if (posix_spawn(&pid, program, nullptr, nullptr, childArgv, environ) != 0) {
         std::perror("windowprobe: spawn");
         return 2;
     }
@@ -128,6 +205,24 @@ int main(int argc, char *argv[])
         check(false, "the window's geometry can be read");
     }
 
+    if (play && pos) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, win, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        pause(300);
+        clickAt(c, screen->root, pos->dst_x + 689, pos->dst_y + 24); // "Nouveau"
+        clickAt(c, screen->root, pos->dst_x + 670, pos->dst_y + 72); // "Oui"
+        clickAt(c, screen->root, pos->dst_x + 20, pos->dst_y + 300); // away from any control
+        const std::vector<std::uint32_t> before = boardPixels(c, win);
+        const xcb_keycode_t space = keycodeOf(c, 0x20);
+        for (int i = 0; i < 6; ++i)
+            pressKey(c, space);
+        const std::vector<std::uint32_t> after = boardPixels(c, win);
+        const int changed = before.empty() || after.empty() ? -1 : changedCells(before, after);
+        check(space != 0 && changed == 3,
+              "six presses of Space draw and collect three balls (" + std::to_string(changed) + " cells changed)");
+        ++planned;
+    }
+
     // Close it the way a window manager does.
     xcb_client_message_event_t close{};
     close.response_type = XCB_CLIENT_MESSAGE;
@@ -145,6 +240,6 @@ int main(int argc, char *argv[])
         kill(pid, SIGKILL);
     check(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0, "closing the window ends the program with code 0");
     xcb_disconnect(c);
-    std::printf("%d passed, %d failed\n", 5 - failures, failures);
+    std::printf("%d passed, %d failed\n", planned - failures, failures);
     return failures == 0 ? 0 : 1;
 }

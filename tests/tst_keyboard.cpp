@@ -1,0 +1,342 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "gamewindows.h"
+
+class tst_Keyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spaceAlonePlaysAWholeGame();
+    void keysDoWhatTheClicksDo_data();
+    void keysDoWhatTheClicksDo();
+    void tabOrder_data();
+    void tabOrder();
+    void focusedButtonsTakeSpace();
+    void clickHandsKeyboardBackToWindow();
+    void disabledFocusedButtonHandsFocusToWindow();
+    void heldSpaceDoesNotRepeat();
+    void accessibleNames_data();
+    void accessibleNames();
+    void cellNamesFollowTheirPictures();
+    void ballCanBePressedThroughAccessibility();
+};
+
+namespace {
+
+void key(TForm1 *f, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(f->windowHandle(), k, mods);
+}
+
+// What the tests compare between a key and the matching click.
+struct Shape
+{
+    int partie, pool, filled, dialogs;
+    bool ball, nouveau, draw, confirming, board;
+    bool operator==(const Shape &) const = default;
+};
+
+Shape shapeOf(const TForm1 *f, int dialogs)
+{
+    const GameState s = observe(f);
+    int filled = 0;
+    for (int c : s.cells)
+        filled += c > 0;
+    return {s.partie, int(s.pool.size()), filled, dialogs, s.ball, s.nouveau, s.draw, s.confirming, s.board};
+}
+
+QString describeShape(const Shape &s)
+{
+    return QStringLiteral("partie %1 pool %2 filled %3 dialogs %4 ball %5 nouveau %6 draw %7 confirming %8 board %9")
+        .arg(s.partie).arg(s.pool).arg(s.filled).arg(s.dialogs).arg(s.ball).arg(s.nouveau).arg(s.draw)
+        .arg(s.confirming).arg(s.board);
+}
+
+QAccessibleInterface *accessible(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+} // namespace
+
+void tst_Keyboard::spaceAlonePlaysAWholeGame()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    key(f, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(f->ToolBar4->isVisible());
+    userClick(f->Button3);
+    for (int k = 0; k < 180; ++k) {
+        key(f, Qt::Key_Space);
+        QCOMPARE(f->Image91->isVisible(), k % 2 == 0);
+        QCOMPARE(partie, k == 179 ? -1 : k / 2 + 1);
+    }
+    const GameState over = observe(f);
+    for (int n = 1; n <= 90; ++n)
+        QCOMPARE(over.cells[n - 1], n);
+    QVERIFY(!over.draw);
+    key(f, Qt::Key_Space);
+    QCOMPARE(observe(f), over);
+}
+
+void tst_Keyboard::keysDoWhatTheClicksDo_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("acts"); // whether the matching control is there to click
+
+    struct Key { const char *name; Qt::Key key; Qt::KeyboardModifiers mods; };
+    const Key keys[] = {{"Space", Qt::Key_Space, Qt::NoModifier},
+                        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier},
+                        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+                        {"F1", Qt::Key_F1, Qt::NoModifier}};
+    struct State { const char *name; bool space, ctrlN, escape; };
+    const State states[] = {
+        {"idle", false, true, false},
+        {"ready", true, true, false},
+        {"pending", true, true, false},
+        {"over", false, true, false},
+        {"idle+confirming", false, false, true},
+        {"ready+confirming", false, false, true},
+        {"pending+confirming", true, false, true},
+        {"last+confirming", true, false, true},
+    };
+    for (const State &s : states) {
+        const bool acts[] = {s.space, s.ctrlN, s.escape, true};
+        for (int k = 0; k < 4; ++k)
+            QTest::addRow("%s, %s", s.name, keys[k].name)
+                << QString::fromLatin1(s.name) << int(keys[k].key) << int(keys[k].mods) << acts[k];
+    }
+}
+
+void tst_Keyboard::keysDoWhatTheClicksDo()
+{
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, acts);
+
+    Shape byKey{}, byClick{}, before{};
+    {
+        GameWindows w;
+        QVERIFY(w.activate());
+        TForm1 *f = w.form1();
+        reachState(f, state);
+        before = shapeOf(f, 0);
+        MessageBoxDismisser dismisser(f);
+        ::key(f, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        byKey = shapeOf(f, dismisser.count);
+    }
+    {
+        GameWindows w;
+        QVERIFY(w.activate());
+        TForm1 *f = w.form1();
+        reachState(f, state);
+        MessageBoxDismisser dismisser(f);
+        QWidget *control = nullptr;
+        switch (key) {
+        case Qt::Key_Space: control = f->Image91->isVisible() ? static_cast<QWidget *>(f->Image91) : f->Button2; break;
+        case Qt::Key_N: control = f->Button1; break;
+        case Qt::Key_Escape: control = f->Button4; break;
+        case Qt::Key_F1: control = f->Button5; break;
+        }
+        userClick(control);
+        byClick = shapeOf(f, dismisser.count);
+    }
+    QVERIFY2(byKey == byClick, qPrintable(describeShape(byKey) + QStringLiteral("\nclick: ") + describeShape(byClick)));
+    QVERIFY2((byKey != before) == acts, qPrintable(describeShape(byKey)));
+}
+
+void tst_Keyboard::tabOrder_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("ready") << "ready" << QStringList{"Button1", "Button5", "Button2", "TForm1"};
+    QTest::newRow("idle") << "idle" << QStringList{"Button1", "Button5", "TForm1"};
+    QTest::newRow("confirming") << "pending+confirming" << QStringList{"Button5", "Button3", "Button4", "TForm1"};
+}
+
+void tst_Keyboard::tabOrder()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, order);
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, state);
+    QCOMPARE(QApplication::focusWidget(), f);
+    QStringList forward;
+    for (int i = 0; i < order.size(); ++i) {
+        key(f, Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, order);
+    QStringList backward;
+    for (int i = 0; i < order.size(); ++i) {
+        key(f, Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << QApplication::focusWidget()->objectName();
+    }
+    QStringList expected(order.rbegin() + 1, order.rend());
+    expected << order.last();
+    QCOMPARE(backward, expected);
+}
+
+void tst_Keyboard::focusedButtonsTakeSpace()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    MessageBoxDismisser dismisser(f);
+    key(f, Qt::Key_Tab);
+    key(f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Button5);
+    key(f, Qt::Key_Space);
+    QCOMPARE(dismisser.count, 1);
+    QVERIFY(w.activate()); // the window manager's part once the dialog is gone
+    QCOMPARE(QApplication::focusWidget(), f->Button5);
+
+    key(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), f->Button1);
+    key(f, Qt::Key_Space);
+    QVERIFY(f->ToolBar4->isVisible());
+    // "Nouveau" is now disabled: the keyboard is back with the window, and
+    // only a deliberate Tab to "Oui" followed by Space starts a game.
+    QCOMPARE(QApplication::focusWidget(), f);
+    key(f, Qt::Key_Space);
+    QCOMPARE(partie, -1);
+    key(f, Qt::Key_Tab);
+    key(f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Button3);
+    key(f, Qt::Key_Space);
+    QCOMPARE(partie, 0);
+    QVERIFY(f->Panel1->isVisible());
+}
+
+void tst_Keyboard::clickHandsKeyboardBackToWindow()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("ready"));
+    key(f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Button1);
+    userClick(f->Button2);
+    QCOMPARE(QApplication::focusWidget(), f);
+    key(f, Qt::Key_Space); // collects, rather than pressing "Nouveau"
+    QVERIFY(!f->Image91->isVisible());
+    QVERIFY(!f->ToolBar4->isVisible());
+    QCOMPARE(partie, 2);
+}
+
+void tst_Keyboard::disabledFocusedButtonHandsFocusToWindow()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("ready"));
+    for (int i = 0; i < 3; ++i)
+        key(f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Button2);
+    key(f, Qt::Key_Space);
+    QVERIFY(f->Image91->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f);
+    key(f, Qt::Key_Space);
+    QVERIFY(!f->Image91->isVisible());
+    QCOMPARE(partie, 2);
+}
+
+void tst_Keyboard::heldSpaceDoesNotRepeat()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("ready"));
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(f, &repeat);
+    QVERIFY(!f->Image91->isVisible());
+    QCOMPARE(partie, 1);
+}
+
+void tst_Keyboard::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<int>("role");
+    QTest::newRow("Button1") << "Button1" << "Nouveau" << int(QAccessible::Button);
+    QTest::newRow("Button2") << "Button2" << "Tirer un numéro" << int(QAccessible::Button);
+    QTest::newRow("Button3") << "Button3" << "Oui" << int(QAccessible::Button);
+    QTest::newRow("Button4") << "Button4" << "Non" << int(QAccessible::Button);
+    QTest::newRow("Button5") << "Button5" << "?" << int(QAccessible::Button);
+    QTest::newRow("Label3") << "Label3" << "Tavorin !" << int(QAccessible::StaticText);
+    QTest::newRow("Label4") << "Label4" << "Nouvelle partie ?" << int(QAccessible::StaticText);
+    QTest::newRow("Label1") << "Label1" << "<number>" << int(QAccessible::StaticText);
+    QTest::newRow("Panel1") << "Panel1" << "Tableau" << int(QAccessible::Client);
+    QTest::newRow("Image92") << "Image92" << "Carton de bingo" << int(QAccessible::Graphic);
+    QTest::newRow("Image91") << "Image91" << "Boule <number>" << int(QAccessible::Button);
+}
+
+void tst_Keyboard::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    QFETCH(int, role);
+    GameWindows w;
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("pending+confirming"));
+    accessibleName.replace(QStringLiteral("<number>"), f->Label1->text());
+    QAccessibleInterface *iface = accessible(f->findChild<QWidget *>(name));
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QCOMPARE(int(iface->role()), role);
+    QVERIFY(!iface->state().invisible);
+    if (name == QLatin1String("Button5"))
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Aide"));
+}
+
+void tst_Keyboard::cellNamesFollowTheirPictures()
+{
+    GameWindows w;
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("pending"));
+    const int first = f->Label1->text().toInt();
+    userClick(f->Image91);
+    const int second = partie == 2 ? f->Label1->text().toInt() : 0;
+    for (int n = 1; n <= 90; ++n) {
+        auto *cell = f->Panel1->findChild<QWidget *>(QStringLiteral("Image%1").arg(n));
+        QAccessibleInterface *iface = accessible(cell);
+        const bool collected = n == second || (n != first && observe(f).cells[n - 1] == n);
+        QCOMPARE(iface->text(QAccessible::Name),
+                 collected ? QStringLiteral("Boule %1").arg(n) : QStringLiteral("Case vide"));
+        QCOMPARE(int(iface->role()), int(QAccessible::Graphic));
+    }
+    // A new game gives every cell its blank name back.
+    userClick(f->Button1);
+    userClick(f->Button3);
+    QCOMPARE(accessible(f->Image1)->text(QAccessible::Name), QStringLiteral("Case vide"));
+    QCOMPARE(accessible(f->findChild<QWidget *>(QStringLiteral("Image%1").arg(second)))->text(QAccessible::Name),
+             QStringLiteral("Case vide"));
+}
+
+void tst_Keyboard::ballCanBePressedThroughAccessibility()
+{
+    GameWindows w;
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("pending"));
+    const int n = f->Label1->text().toInt();
+    QAccessibleActionInterface *action = accessible(f->Image91)->actionInterface();
+    QVERIFY(action);
+    QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!f->Image91->isVisible());
+    QCOMPARE(observe(f).cells[n - 1], n);
+    // Hidden now: pressing it again does nothing.
+    const GameState after = observe(f);
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(observe(f), after);
+}
+
+QTEST_MAIN(tst_Keyboard)
+#include "tst_keyboard.moc"
