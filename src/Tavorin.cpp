@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QGuiApplication>
+#include <QString>
 
 #include <memory>
 
@@ -9,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavorin.Tavorin"));
     Windows10Look::apply(app);
 
     // The game window comes first: its creation handler runs before the

@@ -70,6 +70,8 @@ void tst_GameWindow::window()
     QCOMPARE(f->size(), QSize(800, 640));
     QCOMPARE(f->minimumSize(), QSize(800, 640));
     QCOMPARE(f->maximumSize(), QSize(800, 640));
+    QVERIFY(!f->windowIcon().isNull());
+    QCOMPARE(f->windowIcon().pixmap(QSize(256, 256)).size(), QSize(256, 256));
     // Centred on the desktop, up to the thickness of the window frame.
     const QRect desk = f->screen()->availableGeometry();
     const int frame = qMax(f->geometry().top() - f->frameGeometry().top(),

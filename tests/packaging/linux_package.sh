@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs Tavorin into a staging folder and checks the desktop integration,
+# then builds the Debian package, checks its fields and files, installs it
+# into a temporary root and starts the installed program under Xvfb.
+# Usage: linux_package.sh <build dir> <windowprobe> <version>
+set -u
+build=$1 probe=$2 version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+pass=0 fail=0
+check() { # description, then a command
+    local what=$1; shift
+    if "$@" >"$work/out" 2>&1; then echo "ok: $what"; pass=$((pass + 1));
+    else echo "FAILED: $what"; sed 's/^/    /' "$work/out"; fail=$((fail + 1)); fi
+}
+same() { [ "$1" = "$2" ] || { printf 'got:\n%s\nwant:\n%s\n' "$1" "$2"; return 1; }; }
+
+app=org.tavorin.Tavorin
+expected_files=$(printf '%s\n' usr/bin/tavorin usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
+    usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,128x128,256x256}/apps/$app.png | sort)
+
+# The install rules.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+check "cmake --install puts exactly the program and its desktop files in place" \
+    same "$(cd "$work/stage" && find . -type f | sed 's|^\./||' | sort)" "$expected_files"
+check "desktop-file-validate accepts the menu entry" \
+    desktop-file-validate "$work/stage/usr/share/applications/$app.desktop"
+check "appstreamcli validate accepts the metainfo" \
+    appstreamcli validate --no-net --explain "$work/stage/usr/share/metainfo/$app.metainfo.xml"
+check "the menu entry names the icon that is installed" \
+    grep -qx "Icon=$app" "$work/stage/usr/share/applications/$app.desktop"
+for size in 16 24 32 48 128 256; do
+    check "the ${size} px icon is ${size} x ${size}" \
+        python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(24); sys.exit(struct.unpack('>II', d[16:24]) != ($size, $size))" \
+        "$work/stage/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
+done
+
+# The Debian package.
+(cd "$build" && cpack -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/pkg/tavorin_*.deb 2>/dev/null | head -n 1)
+check "cpack builds tavorin_${version}_$(dpkg --print-architecture).deb" \
+    same "$(basename "${deb:-none}")" "tavorin_${version}_$(dpkg --print-architecture).deb"
+[ -n "$deb" ] || { echo "$pass passed, $((fail + 1)) failed"; exit 1; }
+field() { dpkg-deb -f "$deb" "$1"; }
+check "Package is tavorin" same "$(field Package)" "tavorin"
+check "Version is $version" same "$(field Version)" "$version"
+check "Section is games" same "$(field Section)" "games"
+depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort)
+check "Depends names the Qt runtime libraries it links" \
+    bash -c 'for p in libqt6core6 libqt6gui6 libqt6widgets6; do grep -qx "$p" <<<"$1" || exit 1; done' _ "$depends"
+check "Depends names no development or unrelated Qt package" \
+    bash -c '! grep -E -e "-dev$" -e "^libqt6(network|sql|dbus|opengl|test|xml)" <<<"$1"' _ "$depends"
+check "Depends were computed from the executable (libc6 among them)" grep -qx libc6 <<<"$depends"
+check "the package holds exactly the installed files" \
+    same "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)" "$expected_files"
+
+# Install it into a fresh root and start what was installed.
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+check "dpkg installs the package into a temporary root" \
+    dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb"
+check "dpkg records it as installed" \
+    bash -c 'dpkg --root="$1" -s tavorin | grep -qx "Status: install ok installed"' _ "$root"
+check "the installed tavorin shows its window under Xvfb" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$probe" "$root/usr/bin/tavorin"
+
+echo "$pass passed, $fail failed"
+[ "$fail" -eq 0 ]
