@@ -8,6 +8,10 @@
 #include "Unit2.h"
 #include "windows10look.h"
 
+#ifdef TAVORIN_STARTUP_PROBE
+#include "firstpaint.h" // start-up benchmark build only
+#endif
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -21,6 +25,9 @@ int main(int argc, char *argv[])
     auto form2 = std::make_unique<TForm2>();
     Form2 = form2.get();
 
+#ifdef TAVORIN_STARTUP_PROBE
+    FirstPaintProbe probe(Form1);
+#endif
     Form1->show();
     const int code = app.exec();
 

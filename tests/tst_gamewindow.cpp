@@ -71,7 +71,7 @@ void tst_GameWindow::window()
     QCOMPARE(f->minimumSize(), QSize(800, 640));
     QCOMPARE(f->maximumSize(), QSize(800, 640));
     QVERIFY(!f->windowIcon().isNull());
-    QCOMPARE(f->windowIcon().pixmap(QSize(256, 256)).size(), QSize(256, 256));
+    QCOMPARE(f->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
     // Centred on the desktop, up to the thickness of the window frame.
     const QRect desk = f->screen()->availableGeometry();
     const int frame = qMax(f->geometry().top() - f->frameGeometry().top(),

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "opacitypanel.h"
+
 namespace {
 
 // A picture reads as a graphic; one that reacts to clicks reads as a button
@@ -68,36 +70,65 @@ void ImageControl::click()
         emit clicked();
 }
 
+QPixmap ImageControl::pixmap() const
+{
+    if (!m_source.isNull()) {
+        m_pixmap = QPixmap(m_source);
+        m_source = QString();
+    }
+    return m_pixmap;
+}
+
 void ImageControl::setPixmap(const QPixmap &pixmap)
 {
-    if (pixmap.cacheKey() == m_pixmap.cacheKey())
+    if (m_source.isNull() && pixmap.cacheKey() == m_pixmap.cacheKey())
         return;
+    m_source = QString();
     m_pixmap = pixmap;
+    update();
+}
+
+void ImageControl::setSource(const QString &fileName)
+{
+    m_source = fileName;
+    m_pixmap = QPixmap();
     update();
 }
 
 void ImageControl::assign(const ImageControl &source)
 {
-    setPixmap(source.m_pixmap);
+    setPixmap(source.pixmap());
     setAccessibleName(source.accessibleName());
 }
 
 QSize ImageControl::sizeHint() const
 {
-    return m_pixmap.isNull() ? QSize(40, 40) : m_pixmap.deviceIndependentSize().toSize();
+    const QPixmap picture = pixmap();
+    return picture.isNull() ? QSize(40, 40) : picture.deviceIndependentSize().toSize();
 }
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
-    if (m_pixmap.isNull())
+    const QPixmap picture = pixmap();
+    if (picture.isNull())
         return;
-    const QSizeF source = m_pixmap.deviceIndependentSize();
-    const QSizeF fitted = source.scaled(size(), Qt::KeepAspectRatio);
-    const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
-                        fitted.width(), fitted.height());
+    const QSizeF fitted = picture.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
+    const QPointF topLeft((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+    p.setOpacity(OpacityPanel::absoluteOpacity(this));
+    if (fitted == picture.deviceIndependentSize()) {
+        p.drawPixmap(topLeft, picture);
+        return;
+    }
+    // Scaled once per picture and size, not on every paint.
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (fitted * dpr).toSize();
+    if (m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
+        m_scaled = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(dpr);
+        m_scaledKey = picture.cacheKey();
+    }
+    p.drawPixmap(topLeft, m_scaled);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent *event)

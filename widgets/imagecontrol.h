@@ -2,21 +2,29 @@
 #define IMAGECONTROL_H
 
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
 
 // Shows a picture scaled to fit its box, aspect ratio kept, smoothly filtered.
 // The picture is held by value: a picture given to the control is its own copy,
 // unaffected by whatever later happens to the source.
+//
+// A picture named by its file (the `source` property) is decoded the first
+// time it is needed, and only once: copies share the decoded image.
 class ImageControl : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap)
+    Q_PROPERTY(QString source READ source WRITE setSource)
 
 public:
     explicit ImageControl(QWidget *parent = nullptr);
 
-    QPixmap pixmap() const { return m_pixmap; }
+    QPixmap pixmap() const;
     void setPixmap(const QPixmap &pixmap);
+
+    QString source() const { return m_source; }
+    void setSource(const QString &fileName);
 
     // Takes over the source's picture together with its accessible name.
     void assign(const ImageControl &source);
@@ -39,7 +47,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QPixmap m_pixmap;
+    mutable QPixmap m_pixmap;
+    mutable QString m_source; // not decoded yet while set
+    QPixmap m_scaled;         // the picture at the size it is drawn, when that differs
+    qint64 m_scaledKey = 0;
     bool m_pressed = false;
 };
 

@@ -1,6 +1,5 @@
 #include "opacitypanel.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -10,24 +9,25 @@ OpacityPanel::OpacityPanel(QWidget *parent)
 {
 }
 
-qreal OpacityPanel::opacity() const
-{
-    return m_effect ? m_effect->opacity() : 1.0;
-}
-
 void OpacityPanel::setOpacity(qreal opacity)
 {
     opacity = qBound<qreal>(0, opacity, 1);
-    if (opacity >= 1) {
-        setGraphicsEffect(nullptr); // deletes the effect
-        m_effect = nullptr;
+    if (qFuzzyCompare(opacity, m_opacity))
         return;
+    m_opacity = opacity;
+    update(); // children lie inside the panel's rectangle: they repaint too
+}
+
+qreal OpacityPanel::absoluteOpacity(const QWidget *widget)
+{
+    qreal opacity = 1.0;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *panel = qobject_cast<const OpacityPanel *>(w))
+            opacity *= panel->m_opacity;
+        if (w->isWindow())
+            break;
     }
-    if (!m_effect) {
-        m_effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(m_effect);
-    }
-    m_effect->setOpacity(opacity);
+    return opacity;
 }
 
 void OpacityPanel::paintEvent(QPaintEvent *)
@@ -36,5 +36,6 @@ void OpacityPanel::paintEvent(QPaintEvent *)
     QStyleOption option;
     option.initFrom(this);
     QPainter p(this);
+    p.setOpacity(absoluteOpacity(this));
     style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
 }

@@ -3,9 +3,9 @@
 
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
-
-// A plain panel that draws itself and all of its children at a given opacity.
+// A plain panel drawn at a given opacity. Its opacity multiplies into that of
+// everything drawn inside it (see absoluteOpacity()), so each child is drawn
+// on its own at the combined opacity and only what changes is repainted.
 class OpacityPanel : public QWidget
 {
     Q_OBJECT
@@ -14,14 +14,18 @@ class OpacityPanel : public QWidget
 public:
     explicit OpacityPanel(QWidget *parent = nullptr);
 
-    qreal opacity() const;
+    qreal opacity() const { return m_opacity; }
     void setOpacity(qreal opacity);
+
+    // The opacity `widget` is drawn at: the product of the opacities of the
+    // panels it lies in, itself included.
+    static qreal absoluteOpacity(const QWidget *widget);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QGraphicsOpacityEffect *m_effect = nullptr;
+    qreal m_opacity = 1.0;
 };
 
 #endif

@@ -1,0 +1,92 @@
+// Times the game's handlers on the real windows, each up to the end of the
+// repaint it causes, and a whole game.
+//
+// Usage: handlers_bench [games]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Bingo.h"
+#include "Unit2.h"
+#include "windows10look.h"
+
+namespace {
+
+// Lets the window handle the update requests that the handler posted, which
+// repaints (and flushes) what changed.
+void repaintNow() { QCoreApplication::processEvents(); }
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Windows10Look::apply(app);
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    auto form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
+    repaintNow();
+
+    std::vector<double> draws, collects, wholeGames;
+    QElapsedTimer t;
+    for (int g = 0; g < games; ++g) {
+        Form1->Button3Click();
+        repaintNow();
+        for (int k = 0; k < 90; ++k) {
+            t.start();
+            Form1->Button2Click();
+            repaintNow();
+            draws.push_back(t.nsecsElapsed() / 1e6);
+            t.start();
+            Form1->Image91Click();
+            repaintNow();
+            collects.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    for (int g = 0; g < std::max(10, games / 4); ++g) {
+        t.start();
+        Form1->Button3Click();
+        repaintNow();
+        for (int k = 0; k < 90; ++k) {
+            Form1->Button2Click();
+            repaintNow();
+            Form1->Image91Click();
+            repaintNow();
+        }
+        wholeGames.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("| in process, %s platform | median | 99th percentile | samples | budget |\n",
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("|---|---|---|---|---|\n");
+    const double dm = percentile(draws, 0.5), cm = percentile(collects, 0.5), gm = percentile(wholeGames, 0.5);
+    std::printf("| draw (Button2Click + repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n", dm,
+                percentile(draws, 0.99), draws.size(), dm <= 0.5 ? "met" : "MISSED");
+    std::printf("| collect (Image91Click + repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n", cm,
+                percentile(collects, 0.99), collects.size(), cm <= 0.5 ? "met" : "MISSED");
+    std::printf("| whole game (new game + 90 draws and collects) | %.2f ms | %.2f ms | %zu | < 100 ms %s |\n", gm,
+                percentile(wholeGames, 0.99), wholeGames.size(), gm < 100 ? "met" : "MISSED");
+    Form2 = nullptr;
+    Form1 = nullptr;
+    return 0;
+}
