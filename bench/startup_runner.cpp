@@ -154,7 +154,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                                  &xcb_disconnect);
+    xcb_connection_t *c = connection.get();
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "startup_runner: no X display\n");
         return 2;
@@ -185,6 +187,5 @@ int main(int argc, char *argv[])
     std::printf("| peak resident memory then (median) | %.1f MiB | %.1f MiB | %.3f | <= 1.15 %s |\n", tr, br, tr / br,
                 tr / br <= 1.15 ? "met" : "MISSED");
     std::printf("| shipped tavorin, spawn to window mapped (median) | %.1f ms | | | |\n", median(shippedMs));
-    xcb_disconnect(c);
     return 0;
 }

@@ -7,7 +7,7 @@ build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dej
 case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
     test)  wanted=("${build[@]}" xvfb xauth libxcb1-dev libxcb-xtest0-dev
-                  binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file python3) ;;
+                  binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev python3 valgrind) ;;
     *) echo "usage: $0 build|test" >&2; exit 2 ;;
 esac
 

@@ -154,7 +154,9 @@ int main(int argc, char *argv[])
     }
     char *program = argv[argc - 1];
     int screenNumber = 0;
-    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+    xcb_connection_t *c = connection.get();
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "windowprobe: no X display\n");
         return 2;
@@ -239,7 +241,6 @@ int main(int argc, char *argv[])
     if (!exited)
         kill(pid, SIGKILL);
     check(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0, "closing the window ends the program with code 0");
-    xcb_disconnect(c);
     std::printf("%d passed, %d failed\n", planned - failures, failures);
     return failures == 0 ? 0 : 1;
 }
