@@ -41,7 +41,8 @@ int numberOf(const QString &text)
     return found;
 }
 
-ImageControl *ballPicture(int n)
+// The artwork window's Image<n>: ball n for 1 ... 90, the blank cell for 91.
+ImageControl *artwork(int n)
 {
     return Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
 }
@@ -156,7 +157,7 @@ void TForm1::Button3Click()
     partie = 0;
     Button1->setEnabled(true);
     Button2->setEnabled(true);
-    const ImageControl &blank = *ballPicture(91);
+    const ImageControl &blank = *artwork(91);
     for (ImageControl *cell : m_cells)
         cell->assign(blank);
     ListBox1->clear();
@@ -187,7 +188,7 @@ void TForm1::Button2Click()
         delete ListBox1->takeItem(i);
     }
     if (const int n = numberOf(Label1->text()))
-        Image91->assign(*ballPicture(n));
+        Image91->assign(*artwork(n));
     Button2->setEnabled(false);
 }
 
@@ -195,7 +196,7 @@ void TForm1::Image91Click()
 {
     Image91->hide();
     if (const int n = numberOf(Label1->text()))
-        m_cells[n - 1]->assign(*ballPicture(n));
+        m_cells[n - 1]->assign(*artwork(n));
     Button2->setEnabled(true);
     if (partie == 90) {
         Button2->setEnabled(false);
