@@ -1,7 +1,7 @@
 // Starts the programs under test in turn, many times, in the current X
 // session, and prints the medians of their start-up time and peak memory.
 //
-// Usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin>
+// Usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin> <probe-label>
 //
 // The two probe builds report their first completed paint themselves; the
 // shipped executable is timed from outside, from spawn to the mapping of its
@@ -149,8 +149,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin>\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin> <probe-label>\n");
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
@@ -167,12 +167,16 @@ int main(int argc, char *argv[])
     runProbe(argv[2]);
     runProbe(argv[3]);
     runShipped(c, root, argv[4]);
+    runProbe(argv[5]);
 
-    std::vector<double> tMs, bMs, tMiB, bMiB, shippedMs;
+    std::vector<double> tMs, bMs, tMiB, bMiB, shippedMs, lMs, lMiB;
     for (int i = 0; i < runs; ++i) {
         const Sample t = runProbe(argv[2]);
         const Sample b = runProbe(argv[3]);
         const Sample s = runShipped(c, root, argv[4]);
+        const Sample l = runProbe(argv[5]);
+        lMs.push_back(l.ms);
+        lMiB.push_back(l.mib);
         tMs.push_back(t.ms);
         tMiB.push_back(t.mib);
         bMs.push_back(b.ms);
@@ -187,5 +191,10 @@ int main(int argc, char *argv[])
     std::printf("| peak resident memory then (median) | %.1f MiB | %.1f MiB | %.3f | <= 1.15 %s |\n", tr, br, tr / br,
                 tr / br <= 1.15 ? "met" : "MISSED");
     std::printf("| shipped tavorin, spawn to window mapped (median) | %.1f ms | | | |\n", median(shippedMs));
+    const double lm = median(lMs), lr = median(lMiB);
+    std::printf("| reference: the bare window with one label, first paint | %.1f ms | %.1f ms | %.3f | |\n", lm, bm,
+                lm / bm);
+    std::printf("| reference: the bare window with one label, peak memory | %.1f MiB | %.1f MiB | %.3f | |\n", lr, br,
+                lr / br);
     return 0;
 }
