@@ -60,6 +60,23 @@ private:
     bool m_exposed = false;
 };
 
+// The controls that react to clicks.
+enum Control { Nouveau, Draw, Oui, Non, Help, Ball, ControlCount };
+
+inline QWidget *widgetOf(TForm1 *f, Control c)
+{
+    switch (c) {
+    case Nouveau: return f->Button1;
+    case Draw: return f->Button2;
+    case Oui: return f->Button3;
+    case Non: return f->Button4;
+    case Help: return f->Button5;
+    case Ball: return f->Image91;
+    case ControlCount: break;
+    }
+    return nullptr;
+}
+
 // Clicks where the control lies, as a user would: the window delivers the
 // click to whatever is shown and enabled at that point.
 inline void userClick(QWidget *control)

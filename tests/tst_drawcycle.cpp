@@ -24,23 +24,7 @@ private slots:
 
 namespace {
 
-enum Control { Nouveau, Draw, Oui, Non, Ball };
-
-QWidget *control(TForm1 *f, Control c)
-{
-    switch (c) {
-    case Nouveau: return f->Button1;
-    case Draw: return f->Button2;
-    case Oui: return f->Button3;
-    case Non: return f->Button4;
-    case Ball: return f->Image91;
-    }
-    return nullptr;
-}
-
-void click(TForm1 *f, Control c) { userClick(control(f, c)); }
-
-void reach(TForm1 *f, const QString &state) { reachState(f, state); }
+void click(TForm1 *f, Control c) { userClick(widgetOf(f, c)); }
 
 int numberOn(const TForm1 *f) { return f->Label1->text().toInt(); }
 
@@ -113,7 +97,7 @@ void tst_DrawCycle::transitions_data()
         {"over+confirming", Oui, 0, 90, false, true, true, false, true},
         {"over+confirming", Non, -1, 0, false, true, false, false, true},
     };
-    static const char *const names[] = {"Nouveau", "Tirer", "Oui", "Non", "boule"};
+    static const char *const names[] = {"Nouveau", "Tirer", "Oui", "Non", "?", "boule"};
     for (const Row &r : rows)
         QTest::addRow("%s, %s", r.from, names[r.clicked])
             << QString::fromLatin1(r.from) << int(r.clicked) << r.partie << r.pool << r.ball << r.nouveau
@@ -127,7 +111,7 @@ void tst_DrawCycle::transitions()
     GameWindows w;
     QVERIFY(w.exposed());
     TForm1 *f = w.form1();
-    reach(f, from);
+    reachState(f, from);
     const GameState before = observe(f);
     click(f, Control(clicked));
     const GameState after = observe(f);
@@ -218,7 +202,7 @@ void tst_DrawCycle::drawWhileConfirming()
 {
     GameWindows w;
     TForm1 *f = w.form1();
-    reach(f, QStringLiteral("pending+confirming"));
+    reachState(f, QStringLiteral("pending+confirming"));
     click(f, Ball);
     click(f, Draw);
     const GameState s = observe(f);
@@ -235,7 +219,7 @@ void tst_DrawCycle::newGameDropsPendingBall()
 {
     GameWindows w;
     TForm1 *f = w.form1();
-    reach(f, QStringLiteral("pending+confirming"));
+    reachState(f, QStringLiteral("pending+confirming"));
     const int dropped = numberOn(f);
     click(f, Oui);
     const GameState s = observe(f);
@@ -268,7 +252,7 @@ void tst_DrawCycle::lookupMatchesExactTextOnly()
     QFETCH(int, filled);
     GameWindows w;
     TForm1 *f = w.form1();
-    reach(f, QStringLiteral("pending"));
+    reachState(f, QStringLiteral("pending"));
     GameState expected = observe(f);
     f->Label1->setText(text);
     click(f, Ball);
@@ -293,7 +277,7 @@ void tst_DrawCycle::help()
     GameWindows w;
     QVERIFY(w.exposed());
     TForm1 *f = w.form1();
-    reach(f, state);
+    reachState(f, state);
     const GameState before = observe(f);
     const QString expectedText = QStringLiteral(
         "COMMENT \u00C7A MARCHE ?\n\n"
@@ -325,7 +309,7 @@ void tst_DrawCycle::gameWindowIgnoresClicksWhileHelpIsOpen()
     GameWindows w;
     QVERIFY(w.exposed());
     TForm1 *f = w.form1();
-    reach(f, QStringLiteral("ready"));
+    reachState(f, QStringLiteral("ready"));
     const GameState before = observe(f);
     GameState during;
     QTimer::singleShot(0, [&] {

@@ -23,7 +23,6 @@ private slots:
 
 namespace {
 
-enum Control { Nouveau, Draw, Oui, Non, Help, Ball, ControlCount };
 const char *const kNames[ControlCount] = {"Nouveau", "Tirer", "Oui", "Non", "?", "boule"};
 
 // The game as its players see it: which phase it is in, and whether the
@@ -104,20 +103,6 @@ struct Model
         return std::nullopt;
     }
 };
-
-QWidget *widgetOf(TForm1 *f, Control c)
-{
-    switch (c) {
-    case Nouveau: return f->Button1;
-    case Draw: return f->Button2;
-    case Oui: return f->Button3;
-    case Non: return f->Button4;
-    case Help: return f->Button5;
-    case Ball: return f->Image91;
-    case ControlCount: break;
-    }
-    return nullptr;
-}
 
 std::optional<QString> disagreement(const Model &m, const GameState &s)
 {
