@@ -116,6 +116,7 @@ void ImageControl::paintEvent(QPaintEvent *)
     const QPointF topLeft((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
     QPainter p(this);
     p.setOpacity(OpacityPanel::absoluteOpacity(this));
+    p.setRenderHint(QPainter::SmoothPixmapTransform); // for high-density screens
     if (fitted == picture.deviceIndependentSize()) {
         p.drawPixmap(topLeft, picture);
         return;
