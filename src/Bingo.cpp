@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>

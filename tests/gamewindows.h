@@ -177,17 +177,6 @@ inline GameState observe(const TForm1 *f)
     return s;
 }
 
-inline QString describe(const GameState &s)
-{
-    int filled = 0;
-    for (int c : s.cells)
-        filled += c > 0;
-    return QStringLiteral("partie %1, pool %2, number \"%3\", ball %4, nouveau %5, draw %6, confirming %7, "
-                          "board %8, filled cells %9")
-        .arg(s.partie).arg(s.pool.size()).arg(s.number)
-        .arg(s.ball).arg(s.nouveau).arg(s.draw).arg(s.confirming).arg(s.board).arg(filled);
-}
-
 // What a message box showed before it was dismissed.
 struct HelpDialogSeen
 {
