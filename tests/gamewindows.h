@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSize>
 #include <QTimer>
 
 #include <array>
@@ -186,6 +187,7 @@ struct HelpDialogSeen
     QString text;
     int buttons = 0;
     bool closedByItsButton = false;
+    QSize buttonSize; // as laid out on screen
 };
 
 // While it lives, every message box that opens is recorded and then
@@ -211,11 +213,13 @@ protected:
             return false;
         ++count;
         last = HelpDialogSeen{true, box->isModal(), box->parentWidget() == m_owner, box->text(),
-                              int(box->buttons().size()), false};
+                              int(box->buttons().size()), false, QSize()};
         QTimer::singleShot(0, box, [this, box] {
             QAbstractButton *ok = box->buttons().value(0);
-            if (ok && QTest::qWaitForWindowExposed(box))
+            if (ok && QTest::qWaitForWindowExposed(box)) {
+                last.buttonSize = ok->size();
                 userClick(ok);
+            }
             last.closedByItsButton = !box->isVisible();
             if (box->isVisible()) // leave no dialog behind
                 box->reject();

@@ -296,6 +296,9 @@ void tst_DrawCycle::help()
         QVERIFY(seen.ownedByGameWindow);
         QCOMPARE(seen.buttons, 1);
         QVERIFY(seen.closedByItsButton);
+        // The usual dialog button of the platform, not the game window's flat look.
+        QVERIFY2(seen.buttonSize.width() >= 75 && seen.buttonSize.height() >= 23,
+                 qPrintable(QStringLiteral("%1 x %2").arg(seen.buttonSize.width()).arg(seen.buttonSize.height())));
         QCOMPARE(seen.text.toUtf8(), expectedText.toUtf8());
         QCOMPARE(seen.text.count(QLatin1Char('\n')), 8);
         QVERIFY(!seen.text.contains(QLatin1Char('\r')));

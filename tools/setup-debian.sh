@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the packages Tavorin needs are missing.
-# Usage: tools/setup-debian.sh build|test
+# Usage: tools/setup-debian.sh build|test|cross-qt|windows
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+# The static Qt for Windows is configured with CMake and built from Debian's
+# source; its host tools (moc, rcc, uic) are Debian's own.
+cross_qt=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
+          dpkg-dev xz-utils perl python3)
+# Cross build, installer and checks of the Windows program under Wine.
+windows=("${cross_qt[@]}" nsis zip wine wine64 xvfb xauth x11-utils xdotool imagemagick
+         icoutils libxml2-utils binutils-mingw-w64-x86-64 fonts-dejavu-core)
 case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
-    test)  wanted=("${build[@]}" xvfb xauth libxcb1-dev libxcb-xtest0-dev
-                  binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev python3 valgrind) ;;
-    *) echo "usage: $0 build|test" >&2; exit 2 ;;
+    test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev
+                  binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev
+                  python3 valgrind "${windows[@]}") ;;
+    cross-qt) wanted=("${cross_qt[@]}") ;;
+    windows) wanted=("${windows[@]}") ;;
+    *) echo "usage: $0 build|test|cross-qt|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -7,11 +7,11 @@ cd "$(dirname "$0")/.."
 tools/setup-debian.sh test
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON \
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON \
     -DTAVORIN_SANITIZE=address,undefined -DTAVORIN_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure -j2

@@ -1,20 +1,44 @@
 #!/usr/bin/env bash
-# Compiles the Windows resource script with the MinGW resource compiler, reads
-# the result back, and checks the manifest it carries by XPath.
-# Usage: windows_resources.sh <windres> <tavorin.rc> <winres_check> <version>
+# Reads the Windows resources back and checks the manifest they carry by
+# XPath: from the resource script compiled with the MinGW resource compiler,
+# or from a built executable, which is also checked as a PE image.
+# Usage: windows_resources.sh res <tavorin.rc> <winres_check> <version> <windres>
+#        windows_resources.sh exe <tavorin.exe> <winres_check> <version> <objdump>
 set -u
-windres=$1 rc=$2 checker=$3 version=$4
+mode=$1 input=$2 checker=$3 version=$4 tool=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$windres" --preprocessor=cpp --preprocessor-arg=-DTAVORIN_RC_MANIFEST -I "$(dirname "$rc")" \
-    -O res -i "$rc" -o "$work/tavorin.res" || { echo "windres failed"; exit 1; }
-report=$("$checker" "$work/tavorin.res" "$work/manifest.xml" "$version")
+pass=0 fail=0
+ok() { # description, status
+    if [ "$2" -eq 0 ]; then echo "ok: $1"; pass=$((pass + 1)); else echo "FAILED: $1"; fail=$((fail + 1)); fi
+}
+
+case "$mode" in
+res)
+    "$tool" --preprocessor=cpp --preprocessor-arg=-DTAVORIN_RC_MANIFEST -I "$(dirname "$input")" \
+        -O res -i "$input" -o "$work/tavorin.res" || { echo "windres failed"; exit 1; }
+    resources=$work/tavorin.res ;;
+exe)
+    resources=$input
+    headers=$("$tool" -p "$input") || { echo "objdump cannot read $input"; exit 1; }
+    grep -q 'file format pei-x86-64' <<<"$headers"; ok "a 64-bit x86 PE image" $?
+    grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]+\(Windows GUI\)' <<<"$headers"; ok "the Windows GUI subsystem" $?
+    dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
+    echo "imports: $(tr '\n' ' ' <<<"$dlls")"
+    # Windows' own DLLs, present on every installation since Windows 10.
+    system='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|shlwapi|version|netapi32|userenv|wtsapi32|setupapi|d3d9|d3d11|dxgi|dwrite|d2d1|opengl32|mpr|authz|rpcrt4|crypt32|bcrypt|uiautomationcore|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$'
+    others=$(grep -Ev "$system" <<<"$dlls")
+    [ -n "$dlls" ] && [ -z "$others" ]; ok "imports only Windows system DLLs${others:+ (not: $(tr '\n' ' ' <<<"$others"))}" $?
+    ;;
+*) echo "usage: see the head of $0"; exit 2 ;;
+esac
+
+report=$("$checker" "$resources" "$work/manifest.xml" "$version")
 status=$?
 grep -v ' passed, ' <<<"$report"
 [ -s "$work/manifest.xml" ] || { echo "no manifest read back"; exit 1; }
 
-pass=0 fail=0
 xpath() { # description, expression, expected
     local got
     got=$(xmllint --xpath "$2" "$work/manifest.xml" 2>/dev/null)

@@ -1,9 +1,11 @@
-// Reads a compiled Windows resource file (.res) back and checks what the
-// executable will carry: the version block, the icon group IDI_ICON1 with
-// its PNG images, and the manifest, which it writes out for XPath checks.
+// Reads the resources of a compiled Windows resource file (.res) or of a
+// Windows executable back and checks what the executable carries: the
+// version block, the icon group IDI_ICON1 with its PNG images, and the
+// manifest, which it writes out for XPath checks.
 //
-// Usage: winres_check <file.res> <manifest-out.xml> <expected version a.b.c.d>
+// Usage: winres_check <file.res|file.exe> <manifest-out.xml> <expected version a.b.c.d>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +83,68 @@ std::vector<Resource> readRes(const Bytes &b)
     return out;
 }
 
+// The resource tree of a PE image (.rsrc): type, name and language levels.
+std::vector<Resource> readPe(const Bytes &b)
+{
+    std::vector<Resource> out;
+    const std::size_t pe = u32(b, 0x3c);
+    if (u32(b, pe) != 0x4550) // "PE\0\0"
+        return out;
+    const std::size_t sections = u16(b, pe + 6), optional = pe + 24, optionalSize = u16(b, pe + 20);
+    const bool plus = u16(b, optional) == 0x20b;
+    const std::size_t directories = optional + (plus ? 112 : 96);
+    const std::uint32_t rsrcRva = u32(b, directories + 2 * 8);
+    if (rsrcRva == 0)
+        return out;
+    auto fileOffset = [&](std::uint32_t rva) -> std::size_t {
+        for (std::size_t i = 0; i < sections; ++i) {
+            const std::size_t s = optional + optionalSize + 40 * i;
+            const std::uint32_t va = u32(b, s + 12), size = std::max(u32(b, s + 8), u32(b, s + 16));
+            if (rva >= va && rva < va + size)
+                return u32(b, s + 20) + (rva - va);
+        }
+        return b.size();
+    };
+    const std::size_t root = fileOffset(rsrcRva);
+    auto entryId = [&](std::uint32_t name) {
+        Id id;
+        if (name & 0x80000000u) {
+            const std::size_t at = root + (name & 0x7fffffffu);
+            for (std::size_t i = 0, n = u16(b, at); i < n; ++i) {
+                const std::uint16_t ch = u16(b, at + 2 + 2 * i);
+                id.name += ch < 0x80 ? char(ch) : '?';
+            }
+        } else {
+            id.ordinal = std::uint16_t(name);
+        }
+        return id;
+    };
+    // Calls f(entry id, offset) for each entry of the directory at offset dir.
+    auto entries = [&](std::size_t dir, auto &&f) {
+        const std::size_t count = std::size_t(u16(b, dir + 12)) + u16(b, dir + 14);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t e = dir + 16 + 8 * i;
+            f(u32(b, e), u32(b, e + 4));
+        }
+    };
+    entries(root, [&](std::uint32_t type, std::uint32_t typeDir) {
+        entries(root + (typeDir & 0x7fffffffu), [&](std::uint32_t name, std::uint32_t nameDir) {
+            entries(root + (nameDir & 0x7fffffffu), [&](std::uint32_t language, std::uint32_t leaf) {
+                const std::size_t data = root + leaf;
+                Resource r;
+                r.type = entryId(type);
+                r.name = entryId(name);
+                r.language = std::uint16_t(language);
+                const std::size_t at = fileOffset(u32(b, data)), size = u32(b, data + 4);
+                if (at + size <= b.size())
+                    r.data.assign(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + size));
+                out.push_back(std::move(r));
+            });
+        });
+    });
+    return out;
+}
+
 std::string utf16z(const Bytes &b, std::size_t &at)
 {
     std::string s;
@@ -129,13 +193,15 @@ void walkVersion(const Bytes &b, std::size_t at, const std::string &path, std::m
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: winres_check <file.res> <manifest-out.xml> <version>\n");
+        std::fprintf(stderr, "usage: winres_check <file.res|file.exe> <manifest-out.xml> <version>\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::vector<Resource> res = readRes(file);
-    check(!res.empty(), "the resource file holds resources (" + std::to_string(res.size()) + ")");
+    const bool image = file.size() > 0x40 && file[0] == 'M' && file[1] == 'Z';
+    const std::vector<Resource> res = image ? readPe(file) : readRes(file);
+    check(!res.empty(), std::string(image ? "the executable" : "the resource file") + " holds resources ("
+                            + std::to_string(res.size()) + ")");
 
     auto find = [&](std::uint16_t type, const std::string &name) -> const Resource * {
         for (const Resource &r : res)

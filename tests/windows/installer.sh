@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine: a silent install puts the program, its
+# uninstaller and the Start menu entry in place and registers the
+# uninstaller; the installed program starts; the silent uninstall takes all
+# of it away again. Needs an X display (DISPLAY).
+# Usage: installer.sh <wine prefix> <installer.exe> <version> <build folder>
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$1 installer=$2 version=$3 build=$4
+"$here/wine-prefix.sh" "$prefix" || exit 1
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+pass=0 fail=0
+ok() { # description, status
+    if [ "$2" -eq 0 ]; then echo "ok: $1"; pass=$((pass + 1)); else echo "FAILED: $1"; fail=$((fail + 1)); fi
+}
+c=$prefix/drive_c
+dir="$c/Program Files/Tavorin"
+uninstall_key='Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Tavorin'
+# The uninstaller's registry entry, as "name"="value" lines.
+entry() { awk -v key="[$uninstall_key]" 'index($0, key) == 1 { on = 1; next } /^\[/ { on = 0 } on' "$prefix/system.reg"; }
+shortcuts() { find "$c" -name 'Tavorin.lnk' -path '*Start Menu*' 2>/dev/null; }
+
+nsi=$(find "$build/_CPack_Packages" -name project.nsi | head -n 1)
+langs=$(grep -o 'MUI_LANGUAGE "[A-Za-z]*"' "$nsi" | sort -u | tr '\n' ' ')
+[ "$langs" = 'MUI_LANGUAGE "French" ' ]; ok "the installer speaks French only ($langs)" $?
+
+wine "$installer" /S; wineserver -w
+[ -f "$dir/tavorin.exe" ] && cmp -s "$dir/tavorin.exe" "$build/tavorin.exe"
+ok "the silent install puts tavorin.exe in Program Files\\Tavorin" $?
+[ -f "$dir/Uninstall.exe" ]; ok "and its uninstaller" $?
+lnk=$(shortcuts)
+[ -n "$lnk" ]; ok "a Start menu entry \"Tavorin\" (${lnk#"$c"/})" $?
+grep -aq 'tavorin.exe' <<<"$(cat "$lnk" 2>/dev/null | tr -d '\0')"; ok "the entry starts tavorin.exe" $?
+reg=$(entry)
+grep -qx '"DisplayName"="Tavorin"' <<<"$reg"; ok "listed among installed programs as Tavorin" $?
+grep -qx "\"DisplayVersion\"=\"$version\"" <<<"$reg"; ok "with version $version" $?
+grep -qx '"Publisher"="Tavorin"' <<<"$reg"; ok "with its publisher" $?
+grep -q '^"DisplayIcon"=".*tavorin\.exe' <<<"$reg"; ok "with the program's icon" $?
+grep -q '^"UninstallString"=".*Uninstall\.exe' <<<"$reg"; ok "with its uninstaller" $?
+
+wine "$dir/tavorin.exe" & pid=$!
+xdotool search --sync --onlyvisible --name '^Tavorin !$' >/dev/null & search=$!
+( sleep 60; kill $search 2>/dev/null ) & timer=$!
+wait $search; started=$?
+kill $timer 2>/dev/null
+ok "the installed program starts and shows its window" $started
+wineserver -k; wait $pid 2>/dev/null
+
+wine "$dir/Uninstall.exe" /S; wineserver -w
+for _ in $(seq 60); do [ -e "$dir" ] || break; sleep 1; wineserver -w; done
+[ ! -e "$dir" ]; ok "the silent uninstall removes the program's folder" $?
+[ -z "$(shortcuts)" ]; ok "and the Start menu entry" $?
+[ -z "$(entry)" ]; ok "and the entry among installed programs" $?
+echo "$pass passed, $fail failed"
+[ "$fail" -eq 0 ]

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the tests' prefix, on a virtual X
+# display when there is none, and passes its exit code on.
+# Usage: wine-run.sh <prefix folder> <program.exe> [arguments...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$1; shift
+"$here/wine-prefix.sh" "$prefix"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
+fi
+exec wine "$@"

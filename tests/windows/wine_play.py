@@ -1,0 +1,233 @@
+#!/usr/bin/python3
+"""Plays the Windows executable under Wine on the current X display, with
+real X input, and judges it from the screen: one top-level window "Tavorin !"
+with its client area at the expected size and centred, a whole game by
+clicks and by Space with each ball landing in its own cell, the help dialog
+opening and closing, and exit code 0 when the window is closed.
+
+Usage: wine_play.py <wine-run.sh> <prefix> <tavorin.exe> <art folder> <scale>
+"""
+import os
+import subprocess
+import sys
+import time
+
+from PIL import Image, ImageChops, ImageStat
+from Xlib import X, display, protocol
+from Xlib.ext import xtest
+
+wine_run, prefix, exe, art, scale = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5])
+failures = 0
+checks = 0
+
+
+def check(ok, what):
+    global failures, checks
+    checks += 1
+    failures += not ok
+    print(("ok: " if ok else "FAILED: ") + what, flush=True)
+    return ok
+
+
+d = display.Display()
+root = d.screen().root
+screen_w, screen_h = d.screen().width_in_pixels, d.screen().height_in_pixels
+root.change_attributes(event_mask=X.SubstructureNotifyMask)
+WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
+WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
+NET_WM_NAME = d.intern_atom("_NET_WM_NAME")
+UTF8_STRING = d.intern_atom("UTF8_STRING")
+
+
+def title(win):
+    try:
+        prop = win.get_full_property(NET_WM_NAME, UTF8_STRING)
+        if prop:
+            return prop.value.decode("utf-8", "replace")
+        return win.get_wm_name() or ""
+    except Exception:
+        return ""
+
+
+def shown_tops():
+    """The top-level windows that are mapped and not override-redirect."""
+    tops = []
+    for win in root.query_tree().children:
+        try:
+            attrs = win.get_attributes()
+        except Exception:
+            continue
+        if attrs.map_state == X.IsViewable and not attrs.override_redirect:
+            tops.append(win)
+    return tops
+
+
+def wait_for(predicate, seconds):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        while d.pending_events():
+            d.next_event()
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    return predicate()
+
+
+def origin(win):
+    pos = win.translate_coords(root, 0, 0)
+    return -pos.x, -pos.y
+
+
+def grab(win, x, y, w, h):
+    """Pixels of a part of a window's client area, in unscaled coordinates."""
+    ox, oy = origin(win)
+    sx, sy, sw, sh = round(x * scale), round(y * scale), round(w * scale), round(h * scale)
+    raw = root.get_image(ox + sx, oy + sy, sw, sh, X.ZPixmap, 0xFFFFFFFF)
+    return Image.frombytes("RGB", (sw, sh), raw.data, "raw", "BGRX")
+
+
+def click(win, x, y):
+    ox, oy = origin(win)
+    xtest.fake_input(d, X.MotionNotify, x=ox + round(x * scale), y=oy + round(y * scale))
+    xtest.fake_input(d, X.ButtonPress, 1)
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+
+
+def press_space():
+    code = d.keysym_to_keycode(0x20)
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+
+
+def close(win):
+    event = protocol.event.ClientMessage(window=win, client_type=WM_PROTOCOLS,
+                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+    win.send_event(event, event_mask=X.NoEventMask)
+    d.sync()
+
+
+def differs(a, b, level=20):
+    """Whether two views differ clearly: a mean of `level` a channel."""
+    stat = ImageStat.Stat(ImageChops.difference(a, b))
+    return sum(stat.mean) / 3 > level
+
+
+CELL = 40
+BOARD = (200, 116)
+BALL_POPUP = (350, 246, 100, 100)
+
+
+def cell_view(win, n):
+    col, row = (n - 1) % 10, (n - 1) // 10
+    return grab(win, BOARD[0] + col * CELL + 2, BOARD[1] + row * CELL + 2, CELL - 4, CELL - 4)
+
+
+def board(win):
+    return [cell_view(win, n) for n in range(1, 91)]
+
+
+balls = {n: Image.open(os.path.join(art, "balls", f"ball{n}.png")).convert("RGB").crop((2, 2, 38, 38))
+         for n in range(1, 91)}
+
+
+def nearest_ball(view):
+    small = view.resize((36, 36), Image.BILINEAR) if view.size != (36, 36) else view
+    return min(balls, key=lambda n: sum(ImageStat.Stat(ImageChops.difference(small, balls[n])).mean))
+
+
+start = time.monotonic()
+game = subprocess.Popen([wine_run, prefix, exe])
+window = wait_for(lambda: next((w for w in shown_tops() if title(w) == "Tavorin !"), None), 60)
+if not check(window is not None, "a window titled \"Tavorin !\" is shown (%.1f s)" % (time.monotonic() - start)):
+    game.kill()
+    sys.exit(1)
+time.sleep(2)  # any other window would show up by now
+others = [title(w) for w in shown_tops() if w.id != window.id]
+check(not others, "it is the only window shown (others: %s)" % others)
+
+geo = window.get_geometry()
+want_w, want_h = round(800 * scale), round(640 * scale)
+check((geo.width, geo.height) == (want_w, want_h),
+      "the client area is %d x %d (%d x %d)" % (want_w, want_h, geo.width, geo.height))
+ox, oy = origin(window)
+cx, cy = ox + geo.width / 2, oy + geo.height / 2
+check(abs(cx - screen_w / 2) <= 1 and abs(cy - screen_h / 2) <= 1,
+      "the client area is centred on the %d x %d screen (centre at %d,%d)" % (screen_w, screen_h, cx, cy))
+
+# The pictures are drawn at the window's scale: a cell's frame is as wide as the cell.
+first = board(window)
+click(window, 689, 24)  # "Nouveau"
+bar = wait_for(lambda: differs(grab(window, 10, 48, 415, 48), grab(window, 10, 500, 415, 48), 5), 5)
+check(bar, "\"Nouveau\" shows the confirmation bar")
+click(window, 670, 72)  # "Oui"
+empty = wait_for(lambda: (lambda b: b if differs(b[44], first[44], 8) else None)(board(window)), 5)
+check(empty is not None, "\"Oui\" brings the board up")
+if empty is None:
+    empty = board(window)
+
+filled = set()
+placed_right = True
+steps_ok = True
+for draw in range(90):
+    by_key = draw % 2 == 1
+    before = grab(window, *BALL_POPUP)
+    if by_key:
+        press_space()
+    else:
+        click(window, 399, 568)  # "Tirer un numéro"
+    shown = wait_for(lambda: differs(grab(window, *BALL_POPUP), before, 10), 5)
+    if by_key:
+        press_space()
+    else:
+        click(window, 400, 296)  # the ball
+    def new_cell():
+        now = board(window)
+        changed = [n for n in range(1, 91) if n not in filled and differs(now[n - 1], empty[n - 1], 12)]
+        return changed if changed else None
+    changed = wait_for(new_cell, 5) or []
+    if not shown or len(changed) != 1:
+        steps_ok = False
+        print("  draw %d (%s): ball shown %s, new cells %s" % (draw + 1, "Space" if by_key else "click", bool(shown), changed))
+        if len(changed) != 1:
+            break
+    n = changed[0]
+    filled.add(n)
+    got = nearest_ball(cell_view(window, n))
+    if got != n:
+        placed_right = False
+        print("  cell %d shows the ball nearest to %d" % (n, got))
+check(steps_ok and len(filled) == 90,
+      "90 draws, by click and by Space in turn, each show the ball and fill exactly one new cell (%d filled)" % len(filled))
+check(placed_right and len(filled) == 90, "every cell shows its own ball")
+
+done = board(window)
+press_space()
+time.sleep(1)
+click(window, 399, 568)
+time.sleep(1)
+after = board(window)
+check(not any(differs(a, b, 3) for a, b in zip(done, after)), "after the 90th ball, neither Space nor the button draws")
+
+click(window, 771, 24)  # "?"
+dialog = wait_for(lambda: next((w for w in shown_tops() if w.id != window.id), None), 10)
+check(dialog is not None and title(dialog) == "Tavorin !",
+      "\"?\" shows the help dialog (\"%s\")" % (title(dialog) if dialog else ""))
+if dialog is not None:
+    dgeo = dialog.get_geometry()
+    print("  help dialog: %d x %d" % (dgeo.width, dgeo.height))
+    close(dialog)
+    gone = wait_for(lambda: all(w.id != dialog.id for w in shown_tops()), 10)
+    check(gone, "the help dialog closes")
+
+close(window)
+try:
+    code = game.wait(20)
+except subprocess.TimeoutExpired:
+    game.kill()
+    code = None
+check(code == 0, "closing the window ends the program with exit code 0 (%s)" % code)
+print("%d passed, %d failed" % (checks - failures, failures))
+sys.exit(1 if failures else 0)

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds a static Qt for 64-bit Windows from Debian's own qt6-base source (the
+# same Qt as the Linux build), once, into a cache folder outside the tree.
+# Later runs find it there and only print its prefix, which is the last line
+# of the output: prefix=$(tools/cross-qt.sh | tail -n 1)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
+
+qt_version=6.4.2
+# What the game needs (Core, Gui, Widgets, the Windows platform plugin) and
+# Qt Test for the suites; the rest of qtbase is left out.
+options=(-release -static -nomake examples -nomake tests -nomake benchmarks
+    -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
+    -no-feature-concurrent -no-feature-xml -no-feature-direct2d
+    -no-feature-tabletevent # Debian's source lacks wintab.h
+    -no-icu -no-fontconfig
+    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion -no-libjpeg)
+
+key=$( (printf "%s\n" "$qt_version" "${options[@]}"; cat "$toolchain") | sha256sum | cut -c1-12)
+cache=${TAVORIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorin}
+prefix=$cache/qt-$qt_version-mingw64-static-$key
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# The source comes from the same archive as the machine's binary packages.
+if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx 'Sources'; then
+    src_list=/etc/apt/sources.list.d/tavorin-deb-src.sources
+    echo "Adding source entries for the machine's archive: $src_list"
+    tmp=$(mktemp)
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && [ "$f" != "$src_list" ] || continue
+        sed -E 's/^Types:.*/Types: deb-src/' "$f" >> "$tmp"; echo >> "$tmp"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        awk '$1 == "deb" { $1 = "deb-src"; print }' /etc/apt/sources.list > "$tmp.list"
+        if [ -s "$tmp.list" ]; then
+            "${sudo[@]}" install -m 644 "$tmp.list" /etc/apt/sources.list.d/tavorin-deb-src.list
+        fi
+        rm -f "$tmp.list"
+    fi
+    if [ -s "$tmp" ]; then "${sudo[@]}" install -m 644 "$tmp" "$src_list"; fi
+    rm -f "$tmp"
+    "${sudo[@]}" apt-get update -qq
+fi
+"$here/setup-debian.sh" cross-qt
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/tavorin-qt.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+echo "Fetching Debian's qt6-base $qt_version source"
+apt-get source -qq --download-only qt6-base >/dev/null
+dsc=$(ls qt6-base_*.dsc)
+case "$dsc" in
+    "qt6-base_$qt_version"[+-]*) ;;
+    *) echo "The archive's qt6-base is $dsc, not $qt_version like the Linux build" >&2; exit 1 ;;
+esac
+dpkg-source -x --skip-patches "$dsc" src >/dev/null
+mkdir build && cd build
+
+echo "Configuring a static Qt $qt_version for Windows (log: $work/build/configure.log)"
+start=$(date +%s)
+if ! ../src/configure -prefix "$prefix" "${options[@]}" \
+        -xplatform win32-g++ -qt-host-path /usr \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+           -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > configure.log 2>&1; then
+    tail -n 40 configure.log; exit 1
+fi
+echo "Building it on $(nproc) cores; this takes about half an hour the first time"
+if ! cmake --build . --parallel > build.log 2>&1; then
+    grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
+fi
+cmake --install . > install.log
+touch "$prefix/.complete"
+echo "Static Qt built in $(( $(date +%s) - start )) s"
+echo "$prefix"
