@@ -9,10 +9,11 @@ toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
 
 qt_version=6.4.2
 # What the game needs (Core, Gui, Widgets, the Windows platform plugin) and
-# Qt Test for the suites; the rest of qtbase is left out.
+# Qt Test for the suites; the rest of qtbase is left out. (Direct2D stays:
+# Qt's DirectWrite font database is only built with it.)
 options=(-release -static -nomake examples -nomake tests -nomake benchmarks
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
-    -no-feature-concurrent -no-feature-xml -no-feature-direct2d
+    -no-feature-concurrent -no-feature-xml
     -no-feature-tabletevent # Debian's source lacks wintab.h
     -no-icu -no-fontconfig
     -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion -no-libjpeg)

@@ -10,11 +10,11 @@ cross_qt=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev
           dpkg-dev xz-utils perl python3)
 # Cross build, installer and checks of the Windows program under Wine.
 windows=("${cross_qt[@]}" nsis zip wine wine64 xvfb xauth x11-utils xdotool imagemagick
-         icoutils libxml2-utils binutils-mingw-w64-x86-64 fonts-dejavu-core)
+         icoutils libxml2-utils binutils-mingw-w64-x86-64 fonts-dejavu-core python3-xlib python3-pil)
 case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
     test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev
-                  binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev
+                  binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file
                   python3 valgrind "${windows[@]}") ;;
     cross-qt) wanted=("${cross_qt[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
