@@ -5,11 +5,13 @@
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QRect>
 #include <QScreen>
 
 #include <chrono>
 #include <random>
 
+#include "accessiblehidden.h"
 #include "imagecontrol.h"
 #include "Unit2.h"
 
@@ -67,12 +69,19 @@ std::mt19937 seededFromClock()
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
+    AccessibleHidden::install();
     setupUi(this);
     for (int n = 1; n <= 90; ++n)
         m_cells[n - 1] = Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
 
-    if (const QScreen *desk = screen())
-        move(desk->availableGeometry().center() - rect().center());
+    // Centred frame and all, where the platform knows the frame before the
+    // window is shown (Windows does; elsewhere it is the client area).
+    if (const QScreen *desk = screen()) {
+        create();
+        QRect frame(QPoint(), frameGeometry().size());
+        frame.moveCenter(desk->availableGeometry().center());
+        move(frame.topLeft());
+    }
 
     connect(Button1, &QAbstractButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QAbstractButton::clicked, this, &TForm1::Button2Click);
@@ -80,6 +89,10 @@ TForm1::TForm1(QWidget *parent)
     connect(Button4, &QAbstractButton::clicked, this, &TForm1::Button4Click);
     connect(Button5, &QAbstractButton::clicked, this, &TForm1::Button5Click);
     connect(Image91, &ImageControl::clicked, this, &TForm1::Image91Click);
+    // After each step of the game, by mouse, key or accessible action.
+    for (QAbstractButton *step : {Button1, Button2, Button3, Button4})
+        connect(step, &QAbstractButton::clicked, this, &TForm1::focusNextStep);
+    connect(Image91, &ImageControl::clicked, this, &TForm1::focusNextStep);
 
     // A mouse click hands the keyboard back to the window, so that Space goes
     // on with the game rather than pressing a button focused earlier with Tab.
@@ -132,6 +145,24 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && focusWidget() != this)
         setFocus(Qt::MouseFocusReason);
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::focusNextStep()
+{
+    // Screen readers announce the focused control: the one for what comes
+    // next, which Space also gives.
+    const bool over = Panel1->isVisible() && partie == -1;
+    Panel1->setAccessibleDescription(over ? QStringLiteral("Partie terminée") : QString());
+    QWidget *next = Button1;
+    if (ToolBar4->isVisible())
+        next = Button4;
+    else if (Image91->isVisible())
+        next = Image91;
+    else if (Button2->isEnabled())
+        next = Button2;
+    else if (over)
+        next = Panel1;
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::FormCreate()

@@ -38,6 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void focusNextStep();
+
     std::array<ImageControl *, 90> m_cells{};
 };
 

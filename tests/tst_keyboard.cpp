@@ -1,7 +1,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QTest>
+
+#include <functional>
 
 #include "gamewindows.h"
 
@@ -16,8 +21,13 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void focusedButtonsTakeSpace();
-    void clickHandsKeyboardBackToWindow();
-    void disabledFocusedButtonHandsFocusToWindow();
+    void clickMovesKeyboardToNextStep();
+    void disabledFocusedButtonGivesWayToNextStep();
+    void focusFollowsTheGame_data();
+    void focusFollowsTheGame();
+    void focusFramesOnlyAfterKeyboardUse();
+    void accessibleTreeShowsOnlyWhatIsOnScreen_data();
+    void accessibleTreeShowsOnlyWhatIsOnScreen();
     void heldSpaceDoesNotRepeat();
     void accessibleNames_data();
     void accessibleNames();
@@ -99,8 +109,9 @@ void tst_Keyboard::keysDoWhatTheClicksDo_data()
         {"ready", true, true, false},
         {"pending", true, true, false},
         {"over", false, true, false},
-        {"idle+confirming", false, false, true},
-        {"ready+confirming", false, false, true},
+        // The bar's focused answer, "Non", takes Space.
+        {"idle+confirming", true, false, true},
+        {"ready+confirming", true, false, true},
         {"pending+confirming", true, false, true},
         {"last+confirming", true, false, true},
     };
@@ -138,7 +149,11 @@ void tst_Keyboard::keysDoWhatTheClicksDo()
         MessageBoxDismisser dismisser(f);
         QWidget *control = nullptr;
         switch (key) {
-        case Qt::Key_Space: control = f->Image91->isVisible() ? static_cast<QWidget *>(f->Image91) : f->Button2; break;
+        case Qt::Key_Space:
+            control = f->ToolBar4->isVisible() ? f->Button4
+                      : f->Image91->isVisible() ? static_cast<QWidget *>(f->Image91)
+                                                 : f->Button2;
+            break;
         case Qt::Key_N: control = f->Button1; break;
         case Qt::Key_Escape: control = f->Button4; break;
         case Qt::Key_F1: control = f->Button5; break;
@@ -167,7 +182,7 @@ void tst_Keyboard::tabOrder()
     QVERIFY(w.activate());
     TForm1 *f = w.form1();
     reachState(f, state);
-    QCOMPARE(QApplication::focusWidget(), f);
+    f->setFocus(); // the order is the same wherever the game left the focus
     QStringList forward;
     for (int i = 0; i < order.size(); ++i) {
         key(f, Qt::Key_Tab);
@@ -202,50 +217,162 @@ void tst_Keyboard::focusedButtonsTakeSpace()
     QCOMPARE(QApplication::focusWidget(), f->Button1);
     key(f, Qt::Key_Space);
     QVERIFY(f->ToolBar4->isVisible());
-    // "Nouveau" is now disabled: the keyboard is back with the window, and
-    // only a deliberate Tab to "Oui" followed by Space starts a game.
-    QCOMPARE(QApplication::focusWidget(), f);
+    // The question's focused answer is "Non": Space never starts a game by
+    // itself, only a deliberate Tab to "Oui" followed by Space does.
+    QCOMPARE(QApplication::focusWidget(), f->Button4);
     key(f, Qt::Key_Space);
+    QVERIFY(!f->ToolBar4->isVisible());
     QCOMPARE(partie, -1);
-    key(f, Qt::Key_Tab);
-    key(f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Button1);
+    key(f, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), f->Button4);
+    key(f, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), f->Button3);
     key(f, Qt::Key_Space);
     QCOMPARE(partie, 0);
     QVERIFY(f->Panel1->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f->Button2);
 }
 
-void tst_Keyboard::clickHandsKeyboardBackToWindow()
+void tst_Keyboard::clickMovesKeyboardToNextStep()
 {
     GameWindows w;
     QVERIFY(w.activate());
     TForm1 *f = w.form1();
     reachState(f, QStringLiteral("ready"));
+    f->setFocus();
     key(f, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->Button1);
     userClick(f->Button2);
-    QCOMPARE(QApplication::focusWidget(), f);
+    QCOMPARE(QApplication::focusWidget(), f->Image91);
     key(f, Qt::Key_Space); // collects, rather than pressing "Nouveau"
     QVERIFY(!f->Image91->isVisible());
     QVERIFY(!f->ToolBar4->isVisible());
     QCOMPARE(partie, 2);
 }
 
-void tst_Keyboard::disabledFocusedButtonHandsFocusToWindow()
+void tst_Keyboard::disabledFocusedButtonGivesWayToNextStep()
 {
     GameWindows w;
     QVERIFY(w.activate());
     TForm1 *f = w.form1();
     reachState(f, QStringLiteral("ready"));
+    f->setFocus();
     for (int i = 0; i < 3; ++i)
         key(f, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->Button2);
     key(f, Qt::Key_Space);
     QVERIFY(f->Image91->isVisible());
-    QCOMPARE(QApplication::focusWidget(), f);
+    QCOMPARE(QApplication::focusWidget(), f->Image91);
     key(f, Qt::Key_Space);
     QVERIFY(!f->Image91->isVisible());
     QCOMPARE(partie, 2);
+}
+
+// Each step hands the keyboard focus, which screen readers announce, to the
+// control for what comes next.
+void tst_Keyboard::focusFollowsTheGame_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("over"); // the board then says so
+    QTest::newRow("Nouveau") << "idle" << "Button1" << "Button4" << false;
+    QTest::newRow("Oui") << "idle+confirming" << "Button3" << "Button2" << false;
+    QTest::newRow("Non, no game") << "idle+confirming" << "Button4" << "Button1" << false;
+    QTest::newRow("Non, game on") << "ready+confirming" << "Button4" << "Button2" << false;
+    QTest::newRow("Non, ball out") << "pending+confirming" << "Button4" << "Image91" << false;
+    QTest::newRow("draw") << "ready" << "Button2" << "Image91" << false;
+    QTest::newRow("collect") << "pending" << "Image91" << "Button2" << false;
+    QTest::newRow("collect, 90th ball") << "last" << "Image91" << "Panel1" << true;
+    QTest::newRow("Nouveau, game over") << "over" << "Button1" << "Button4" << true;
+    QTest::newRow("Non, game over") << "over+confirming" << "Button4" << "Panel1" << true;
+    QTest::newRow("Oui, game over") << "over+confirming" << "Button3" << "Button2" << false;
+}
+
+void tst_Keyboard::focusFollowsTheGame()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, control);
+    QFETCH(QString, focused);
+    QFETCH(bool, over);
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, state);
+    userClick(f->findChild<QWidget *>(control));
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY(now);
+    QCOMPARE(now->objectName(), focused);
+    QAccessibleInterface *iface = accessible(now);
+    if (focused == QLatin1String("Image91"))
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Boule ") + f->Label1->text());
+    if (focused == QLatin1String("Button4"))
+        QVERIFY(iface->text(QAccessible::Description).startsWith(QStringLiteral("Nouvelle partie ?")));
+    QCOMPARE(accessible(f->Panel1)->text(QAccessible::Description),
+             over ? QStringLiteral("Partie terminée") : QString());
+}
+
+void tst_Keyboard::focusFramesOnlyAfterKeyboardUse()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("ready")); // by mouse: the draw button has the focus
+    QVERIFY(f->Button2->hasFocus());
+    const QColor frame(0x00, 0x78, 0xD7);
+    auto edge = [f] {
+        const QImage image = f->Button2->grab().toImage();
+        return image.pixelColor(1, image.height() / 2);
+    };
+    QVERIFY2(edge() != frame, qPrintable(edge().name()));
+    key(f, Qt::Key_Control); // any key: nothing in the game answers it
+    QVERIFY(f->Button2->hasFocus());
+    QCOMPARE(edge(), frame);
+    userClick(f->Button1); // and they stay, as on Windows
+    userClick(f->Button4);
+    QVERIFY(f->Button2->hasFocus());
+    QCOMPARE(edge(), frame);
+}
+
+void tst_Keyboard::accessibleTreeShowsOnlyWhatIsOnScreen_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char *s : {"idle", "ready", "pending+confirming", "over"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+void tst_Keyboard::accessibleTreeShowsOnlyWhatIsOnScreen()
+{
+    QFETCH(QString, state);
+    GameWindows w;
+    TForm1 *f = w.form1();
+    reachState(f, state);
+    QStringList wrong;
+    int reached = 0;
+    // Everything under a hidden control must say it is not showing, and the
+    // draw pool must not be reachable at all.
+    std::function<void(QAccessibleInterface *, bool)> walk = [&](QAccessibleInterface *iface, bool hidden) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            if (!child)
+                continue;
+            ++reached;
+            auto *widget = qobject_cast<QWidget *>(child->object());
+            if (widget && (widget == f->ListBox1 || f->ListBox1->isAncestorOf(widget)))
+                wrong << QStringLiteral("the pool is reachable");
+            const bool hiddenHere = hidden || (widget && !widget->isVisible());
+            if (hiddenHere && !child->state().invisible)
+                wrong << (widget ? widget->objectName() : child->text(QAccessible::Name));
+            walk(child, hiddenHere);
+        }
+    };
+    walk(accessible(f), false);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    QVERIFY(reached > 90); // the walk went down to the cells
+    QAccessibleInterface *pool = accessible(f->ListBox1);
+    QCOMPARE(pool->childCount(), 0);
+    QVERIFY(pool->state().invisible);
 }
 
 void tst_Keyboard::heldSpaceDoesNotRepeat()
@@ -332,6 +459,7 @@ void tst_Keyboard::ballCanBePressedThroughAccessibility()
     action->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(!f->Image91->isVisible());
     QCOMPARE(observe(f).cells[n - 1], n);
+    QCOMPARE(QApplication::focusWidget(), f->Button2); // what comes next
     // Hidden now: pressing it again does nothing.
     const GameState after = observe(f);
     action->doAction(QAccessibleActionInterface::pressAction());

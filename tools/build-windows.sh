@@ -9,9 +9,14 @@ tests=OFF
 [ "${1:-}" = --tests ] && tests=ON
 tools/setup-debian.sh windows
 qt=$(tools/cross-qt.sh | tail -n 1)
+toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
+# A build folder made with another Qt starts over.
+if [ -f build-windows/CMakeCache.txt ] && ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" build-windows/CMakeCache.txt; then
+    rm -rf build-windows
+fi
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORIN_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/packaging/windows/mingw-w64-x86_64.cmake" \
     -DBUILD_TESTING=$tests -DTAVORIN_ALL_TESTS=$tests >/dev/null
 cmake --build build-windows

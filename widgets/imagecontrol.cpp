@@ -98,7 +98,9 @@ void ImageControl::setSource(const QString &fileName)
 void ImageControl::assign(const ImageControl &source)
 {
     setPixmap(source.pixmap());
-    setAccessibleName(source.accessibleName());
+    // Every name change is an event a screen reader has to read through.
+    if (accessibleName() != source.accessibleName())
+        setAccessibleName(source.accessibleName());
 }
 
 QSize ImageControl::sizeHint() const

@@ -27,9 +27,10 @@ exe)
     dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
     echo "imports: $(tr '\n' ' ' <<<"$dlls")"
     # Windows' own DLLs, present on every installation since Windows 10.
-    system='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|shlwapi|version|netapi32|userenv|wtsapi32|setupapi|d3d9|d3d11|dxgi|dwrite|d2d1|opengl32|mpr|authz|rpcrt4|crypt32|bcrypt|uiautomationcore|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$'
+    system='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|shcore|shlwapi|version|netapi32|userenv|wtsapi32|setupapi|d3d9|d3d11|dxgi|dwrite|d2d1|opengl32|mpr|authz|rpcrt4|crypt32|bcrypt|uiautomationcore|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$'
     others=$(grep -Ev "$system" <<<"$dlls")
-    [ -n "$dlls" ] && [ -z "$others" ]; ok "imports only Windows system DLLs${others:+ (not: $(tr '\n' ' ' <<<"$others"))}" $?
+    [ -n "$dlls" ] && [ -z "$others" ]; status=$?
+    ok "imports only Windows system DLLs${others:+ (not: $(tr '\n' ' ' <<<"$others"))}" $status
     # The icon once more, through icoutils' own reader of PE resources.
     wrestool -x --type=group_icon --name=IDI_ICON1 -o "$work/icon.ico" "$input" 2>/dev/null
     sizes=$(icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')

@@ -25,6 +25,8 @@ nsi=$(find "$build/_CPack_Packages" -name project.nsi | head -n 1)
 langs=$(grep -o 'MUI_LANGUAGE "[A-Za-z]*"' "$nsi" | sort -u | tr '\n' ' ')
 [ "$langs" = 'MUI_LANGUAGE "French" ' ]; ok "the installer speaks French only ($langs)" $?
 
+file -b "$installer" | grep -q '^PE32+ executable (GUI) x86-64'; ok "a 64-bit Windows program, like the one it installs" $?
+
 wine "$installer" /S; wineserver -w
 [ -f "$dir/tavorin.exe" ] && cmp -s "$dir/tavorin.exe" "$build/tavorin.exe"
 ok "the silent install puts tavorin.exe in Program Files\\Tavorin" $?

@@ -129,13 +129,35 @@ def board(win):
     return [cell_view(win, n) for n in range(1, 91)]
 
 
-balls = {n: Image.open(os.path.join(art, "balls", f"ball{n}.png")).convert("RGB").crop((2, 2, 38, 38))
-         for n in range(1, 91)}
+def settled_board(win, seconds=5):
+    """The board once two views in a row agree: nothing is being drawn."""
+    last = board(win)
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        time.sleep(0.1)
+        now = board(win)
+        if not any(differs(a, b, 1) for a, b in zip(last, now)):
+            return now
+        last = now
+    return last
 
 
-def nearest_ball(view):
-    small = view.resize((36, 36), Image.BILINEAR) if view.size != (36, 36) else view
-    return min(balls, key=lambda n: sum(ImageStat.Stat(ImageChops.difference(small, balls[n])).mean))
+def ball_view(n, size):
+    """Ball n's picture as a cell view shows it, before the board's opacity."""
+    ball = Image.open(os.path.join(art, "balls", f"ball{n}.png")).convert("RGB")
+    full = round(CELL * scale)
+    if full != CELL:
+        ball = ball.resize((full, full), Image.BILINEAR)
+    inset = round(2 * scale)
+    return ball.crop((inset, inset, inset + size[0], inset + size[1]))
+
+
+def nearest_ball(view, background, balls):
+    """Which ball the view shows: the board lays its cells at 80 % over the card."""
+    def distance(n):
+        expected = Image.blend(background, balls[n], 0.8)
+        return sum(ImageStat.Stat(ImageChops.difference(view, expected)).mean)
+    return min(balls, key=distance)
 
 
 start = time.monotonic()
@@ -154,8 +176,10 @@ check((geo.width, geo.height) == (want_w, want_h),
       "the client area is %d x %d (%d x %d)" % (want_w, want_h, geo.width, geo.height))
 ox, oy = origin(window)
 cx, cy = ox + geo.width / 2, oy + geo.height / 2
-check(abs(cx - screen_w / 2) <= 1 and abs(cy - screen_h / 2) <= 1,
-      "the client area is centred on the %d x %d screen (centre at %d,%d)" % (screen_w, screen_h, cx, cy))
+# Windows centres the whole window: the client area sits lower by half the
+# title bar, which Wine counts in the frame without drawing it here.
+check(abs(cx - screen_w / 2) <= 1 and 0 <= cy - screen_h / 2 <= 20 * scale,
+      "the window is centred on the %d x %d screen (client area's centre at %d,%d)" % (screen_w, screen_h, cx, cy))
 
 # The pictures are drawn at the window's scale: a cell's frame is as wide as the cell.
 first = board(window)
@@ -163,11 +187,11 @@ click(window, 689, 24)  # "Nouveau"
 bar = wait_for(lambda: differs(grab(window, 10, 48, 415, 48), grab(window, 10, 500, 415, 48), 5), 5)
 check(bar, "\"Nouveau\" shows the confirmation bar")
 click(window, 670, 72)  # "Oui"
-empty = wait_for(lambda: (lambda b: b if differs(b[44], first[44], 8) else None)(board(window)), 5)
-check(empty is not None, "\"Oui\" brings the board up")
-if empty is None:
-    empty = board(window)
+up = wait_for(lambda: differs(cell_view(window, 45), first[44], 8), 5)
+check(up, "\"Oui\" brings the board up")
+empty = settled_board(window)
 
+balls = {n: ball_view(n, first[0].size) for n in range(1, 91)}
 filled = set()
 placed_right = True
 steps_ok = True
@@ -184,7 +208,7 @@ for draw in range(90):
     else:
         click(window, 400, 296)  # the ball
     def new_cell():
-        now = board(window)
+        now = settled_board(window, 1)
         changed = [n for n in range(1, 91) if n not in filled and differs(now[n - 1], empty[n - 1], 12)]
         return changed if changed else None
     changed = wait_for(new_cell, 5) or []
@@ -195,7 +219,7 @@ for draw in range(90):
             break
     n = changed[0]
     filled.add(n)
-    got = nearest_ball(cell_view(window, n))
+    got = nearest_ball(cell_view(window, n), first[n - 1], balls)
     if got != n:
         placed_right = False
         print("  cell %d shows the ball nearest to %d" % (n, got))
@@ -203,12 +227,12 @@ check(steps_ok and len(filled) == 90,
       "90 draws, by click and by Space in turn, each show the ball and fill exactly one new cell (%d filled)" % len(filled))
 check(placed_right and len(filled) == 90, "every cell shows its own ball")
 
-done = board(window)
+done = settled_board(window)
 press_space()
 time.sleep(1)
 click(window, 399, 568)
 time.sleep(1)
-after = board(window)
+after = settled_board(window)
 check(not any(differs(a, b, 3) for a, b in zip(done, after)), "after the 90th ball, neither Space nor the button draws")
 
 click(window, 771, 24)  # "?"

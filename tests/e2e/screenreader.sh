@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Starts what a blind player has on a Linux desktop, on the current X display:
+# a session bus, the accessibility bus, a window manager and the Orca screen
+# reader, which screenreader_game.py starts with a debug file of what it says,
+# plays the game with and judges.
+# Usage: screenreader.sh <tavorin> <at-spi-bus-launcher>
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1 bus_launcher=$2
+work=$(mktemp -d)
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" "$work/logs" && chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(dbus-launch --sh-syntax)"
+pids=()
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null
+    kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    [ -n "${TAVORIN_KEEP_ORCA_LOGS:-}" ] && cp "$work"/logs/*.debug "$TAVORIN_KEEP_ORCA_LOGS"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$bus_launcher" --launch-immediately & pids+=($!)
+openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+sleep 1
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$here/screenreader_game.py" "$program" "$work/logs"

@@ -1,0 +1,92 @@
+#include "accessiblehidden.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace {
+
+bool isHidden(const QObject *object)
+{
+    return object && object->property("accessibleHidden").toBool();
+}
+
+// The hidden control itself, for events that still name it: no role, never
+// showing, nothing inside.
+class HiddenAccessible : public QAccessibleWidget
+{
+public:
+    explicit HiddenAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = true;
+        s.offscreen = true;
+        return s;
+    }
+};
+
+// A parent of hidden controls: its children without them.
+class ParentAccessible : public QAccessibleWidget
+{
+public:
+    explicit ParentAccessible(QWidget *widget)
+        : QAccessibleWidget(widget)
+    {
+    }
+    int childCount() const override { return int(listed().size()); }
+    QAccessibleInterface *child(int index) const override { return listed().value(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(listed().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> listed() const
+    {
+        QList<QAccessibleInterface *> children;
+        for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
+            QAccessibleInterface *c = QAccessibleWidget::child(i);
+            if (c && !isHidden(c->object()))
+                children.append(c);
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface *factory(const QString &, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (isHidden(widget))
+        return new HiddenAccessible(widget);
+    // Only plain widgets: a control with an interface of its own keeps it.
+    if (QString::fromLatin1(widget->metaObject()->superClass()->className()) != QLatin1String("QWidget"))
+        return nullptr;
+    for (const QObject *child : widget->children())
+        if (isHidden(child))
+            return new ParentAccessible(widget);
+    return nullptr;
+}
+
+} // namespace
+
+namespace AccessibleHidden {
+
+void install()
+{
+    static const bool installed = (QAccessible::installFactory(factory), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace AccessibleHidden
