@@ -2,6 +2,7 @@
 // 1 ... 90, and the second is independent of the first. Each threshold is the
 // chi-square quantile that a sound generator exceeds with probability 1e-6.
 
+#include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QTest>
 
@@ -158,7 +159,13 @@ void tst_Fairness::firstTwoDrawsOfAGame()
     GameWindows w;
     TForm1 *f = w.form1();
     f->hide(); // the handlers alone: nothing needs painting
-    const Verdict v = judge(games(), [f] {
+    int played = 0;
+    const Verdict v = judge(games(), [f, &played] {
+        // The event loop turns between games, as in the program: posted
+        // events must not pile up (on Windows each one is also a message in
+        // the thread's bounded queue).
+        if (++played % 64 == 0)
+            QCoreApplication::processEvents();
         f->Button3Click();
         f->Button2Click();
         const int a = f->Label1->text().toInt();

@@ -7,7 +7,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1; shift
 "$here/wine-prefix.sh" "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
+command=("$@")
+# Wine keeps QT_* variables from Windows programs: the platform goes as an argument.
+if [ -n "${QT_QPA_PLATFORM:-}" ]; then
+    command+=(-platform "$QT_QPA_PLATFORM")
 fi
-exec wine "$@"
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "${command[@]}"
+fi
+exec wine "${command[@]}"
