@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QPoint>
 #include <QRect>
 #include <QScreen>
 
