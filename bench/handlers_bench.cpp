@@ -1,10 +1,13 @@
 // Times the game's handlers on the real windows, each up to the end of the
-// repaint it causes, and a whole game.
+// repaint it causes, and a whole game; then the same steps as a click gives
+// them, through the clicked signals, which also move the keyboard focus to the
+// next step.
 //
 // Usage: handlers_bench [games]
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 
 #include "Bingo.h"
 #include "Unit2.h"
+#include "imagecontrol.h"
 #include "windows10look.h"
 
 namespace {
@@ -47,7 +51,7 @@ int main(int argc, char *argv[])
         return 1;
     repaintNow();
 
-    std::vector<double> draws, collects, wholeGames;
+    std::vector<double> draws, collects, wholeGames, clickDraws, clickCollects;
     QElapsedTimer t;
     for (int g = 0; g < games; ++g) {
         Form1->Button3Click();
@@ -75,6 +79,21 @@ int main(int argc, char *argv[])
         }
         wholeGames.push_back(t.nsecsElapsed() / 1e6);
     }
+    Form1->activateWindow();
+    for (int g = 0; g < games; ++g) {
+        Form1->Button3Click();
+        repaintNow();
+        for (int k = 0; k < 90; ++k) {
+            t.start();
+            Form1->Button2->click();
+            repaintNow();
+            clickDraws.push_back(t.nsecsElapsed() / 1e6);
+            t.start();
+            emit Form1->Image91->clicked();
+            repaintNow();
+            clickCollects.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
 
     std::printf("| in process, %s platform | median | 99th percentile | samples | budget |\n",
                 qPrintable(QGuiApplication::platformName()));
@@ -84,6 +103,11 @@ int main(int argc, char *argv[])
                 percentile(draws, 0.99), draws.size(), dm <= 0.5 ? "met" : "MISSED");
     std::printf("| collect (Image91Click + repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n", cm,
                 percentile(collects, 0.99), collects.size(), cm <= 0.5 ? "met" : "MISSED");
+    const double cdm = percentile(clickDraws, 0.5), ccm = percentile(clickCollects, 0.5);
+    std::printf("| draw by click (clicked: handler, focus move, repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n",
+                cdm, percentile(clickDraws, 0.99), clickDraws.size(), cdm <= 0.5 ? "met" : "MISSED");
+    std::printf("| collect by click (clicked: handler, focus move, repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n",
+                ccm, percentile(clickCollects, 0.99), clickCollects.size(), ccm <= 0.5 ? "met" : "MISSED");
     std::printf("| whole game (new game + 90 draws and collects) | %.2f ms | %.2f ms | %zu | < 100 ms %s |\n", gm,
                 percentile(wholeGames, 0.99), wholeGames.size(), gm < 100 ? "met" : "MISSED");
     Form2 = nullptr;

@@ -129,6 +129,12 @@ void TForm1::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+// The window holds the focus between two steps and draws nothing that depends
+// on it; QWidget's own handlers would repaint the whole window each time.
+void TForm1::focusInEvent(QFocusEvent *) {}
+
+void TForm1::focusOutEvent(QFocusEvent *) {}
+
 bool TForm1::focusNextPrevChild(bool next)
 {
     // A button that is disabled or hidden while it has the focus gives it to

@@ -11,6 +11,7 @@
 
 class ImageControl;
 class QEvent;
+class QFocusEvent;
 class QKeyEvent;
 
 // The game window.
@@ -34,6 +35,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

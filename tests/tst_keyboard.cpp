@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QKeyEvent>
+#include <QSet>
 #include <QStringList>
 #include <QTest>
 
@@ -26,6 +27,8 @@ private slots:
     void focusFollowsTheGame_data();
     void focusFollowsTheGame();
     void focusFramesOnlyAfterKeyboardUse();
+    void stepsRepaintOnlyWhatTheyChange_data();
+    void stepsRepaintOnlyWhatTheyChange();
     void accessibleTreeShowsOnlyWhatIsOnScreen_data();
     void accessibleTreeShowsOnlyWhatIsOnScreen();
     void heldSpaceDoesNotRepeat();
@@ -67,6 +70,23 @@ QString describeShape(const Shape &s)
 }
 
 QAccessibleInterface *accessible(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+
+// The names of the widgets that got a paint event while it lived.
+class PaintRecorder : public QObject
+{
+public:
+    PaintRecorder() { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    QSet<QString> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched->objectName());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -333,6 +353,53 @@ void tst_Keyboard::focusFramesOnlyAfterKeyboardUse()
     userClick(f->Button4);
     QVERIFY(f->Button2->hasFocus());
     QCOMPARE(edge(), frame);
+}
+
+// Moving the focus through the window between two steps must not repaint the
+// whole window: the title band changes only when "Nouveau" does.
+void tst_Keyboard::stepsRepaintOnlyWhatTheyChange_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("changed"); // repaints, so the step has been drawn
+    QTest::addColumn<QStringList>("unchanged");
+    const QStringList band{"Rectangle1", "Label3", "Button5"};
+    const QStringList bandButNouveau{"Label3", "Button5"};
+    QTest::newRow("draw by click") << "ready" << "Button2" << false << "Image91" << band;
+    QTest::newRow("collect by click") << "pending" << "Image91" << false << "Panel1" << band;
+    QTest::newRow("draw by Space") << "ready" << "Button2" << true << "Image91" << band;
+    QTest::newRow("collect by Space") << "pending" << "Image91" << true << "Panel1" << band;
+    QTest::newRow("Nouveau") << "ready" << "Button1" << false << "ToolBar4" << bandButNouveau;
+    QTest::newRow("Non") << "ready+confirming" << "Button4" << false << "Button1" << bandButNouveau;
+}
+
+void tst_Keyboard::stepsRepaintOnlyWhatTheyChange()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, control);
+    QFETCH(bool, byKey);
+    QFETCH(QString, changed);
+    QFETCH(QStringList, unchanged);
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, state);
+    QWidget *step = f->findChild<QWidget *>(control);
+    if (byKey) {
+        key(f, Qt::Key_Control); // the first key turns the focus frames on, which repaints the buttons
+        step->setFocus();
+    }
+    f->repaint(); // nothing left to paint from before
+    PaintRecorder recorder;
+    if (byKey)
+        key(f, Qt::Key_Space);
+    else
+        userClick(step);
+    const QString seen = QStringList(recorder.painted.values()).join(u' ');
+    QTRY_VERIFY2(recorder.painted.contains(changed), qPrintable(seen));
+    for (const QString &name : unchanged)
+        QVERIFY2(!recorder.painted.contains(name), qPrintable(name + QLatin1String(" repainted")));
 }
 
 void tst_Keyboard::accessibleTreeShowsOnlyWhatIsOnScreen_data()

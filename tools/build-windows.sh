@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tests=OFF
 [ "${1:-}" = --tests ] && tests=ON
 tools/setup-debian.sh windows
-qt=$(tools/cross-qt.sh | tail -n 1)
+qt=$(tools/cross-qt.sh)
 toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
 # A build folder made with another Qt starts over.
 if [ -f build-windows/CMakeCache.txt ] && ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" build-windows/CMakeCache.txt; then

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds a static Qt for 64-bit Windows from Debian's own qt6-base source (the
 # same Qt as the Linux build), once, into a cache folder outside the tree.
-# Later runs find it there and only print its prefix, which is the last line
-# of the output: prefix=$(tools/cross-qt.sh | tail -n 1)
+# Later runs find it there. The prefix is the only line on standard output:
+# prefix=$(tools/cross-qt.sh); progress and errors go to standard error.
 set -euo pipefail
+exec 3>&1 1>&2
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
 
@@ -22,7 +23,7 @@ key=$( (printf "%s\n" "$qt_version" "${options[@]}"; cat "$toolchain") | sha256s
 cache=${TAVORIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorin}
 prefix=$cache/qt-$qt_version-mingw64-static-$key
 if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
+    echo "$prefix" >&3
     exit 0
 fi
 
@@ -72,11 +73,11 @@ if ! ../src/configure -prefix "$prefix" "${options[@]}" \
            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > configure.log 2>&1; then
     tail -n 40 configure.log; exit 1
 fi
-echo "Building it on $(nproc) cores; this takes about half an hour the first time"
+echo "Building it on $(nproc) cores; the first time this takes 20 to 25 minutes on two cores"
 if ! cmake --build . --parallel > build.log 2>&1; then
     grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
 fi
 cmake --install . > install.log
 touch "$prefix/.complete"
 echo "Static Qt built in $(( $(date +%s) - start )) s"
-echo "$prefix"
+echo "$prefix" >&3
