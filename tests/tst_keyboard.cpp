@@ -396,8 +396,7 @@ void tst_Keyboard::stepsRepaintOnlyWhatTheyChange()
         key(f, Qt::Key_Space);
     else
         userClick(step);
-    const QString seen = QStringList(recorder.painted.values()).join(u' ');
-    QTRY_VERIFY2(recorder.painted.contains(changed), qPrintable(seen));
+    QTRY_VERIFY2(recorder.painted.contains(changed), qPrintable(QStringList(recorder.painted.values()).join(u' ')));
     for (const QString &name : unchanged)
         QVERIFY2(!recorder.painted.contains(name), qPrintable(name + QLatin1String(" repainted")));
 }

@@ -16,18 +16,10 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from checks import check, finish
+
 program, logs = sys.argv[1], sys.argv[2]
-failures = 0
-checks = 0
-
-
-def check(ok, what):
-    global failures, checks
-    checks += 1
-    failures += not ok
-    print(("ok: " if ok else "FAILED: ") + what, flush=True)
-    return ok
-
 
 def now():
     t = datetime.datetime.now()
@@ -195,5 +187,4 @@ for i, (what, t, expected) in enumerate(steps):
     check(all(e in heard for e in expected), "%s: Orca says %s within a second (heard: %s)"
           % (what, " + ".join("'%s'" % e for e in expected), heard[:160]))
 
-print("%d passed, %d failed" % (checks - failures, failures))
-sys.exit(1 if failures else 0)
+finish()

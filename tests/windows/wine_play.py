@@ -16,18 +16,10 @@ from PIL import Image, ImageChops, ImageStat
 from Xlib import X, display, protocol
 from Xlib.ext import xtest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from checks import check, finish
+
 wine_run, prefix, exe, art, scale = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5])
-failures = 0
-checks = 0
-
-
-def check(ok, what):
-    global failures, checks
-    checks += 1
-    failures += not ok
-    print(("ok: " if ok else "FAILED: ") + what, flush=True)
-    return ok
-
 
 d = display.Display()
 root = d.screen().root
@@ -253,5 +245,4 @@ except subprocess.TimeoutExpired:
     game.kill()
     code = None
 check(code == 0, "closing the window ends the program with exit code 0 (%s)" % code)
-print("%d passed, %d failed" % (checks - failures, failures))
-sys.exit(1 if failures else 0)
+finish()

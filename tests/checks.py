@@ -1,0 +1,19 @@
+"""The pass/fail report shared by the end-to-end scripts: each check prints
+one line, and finish() prints the totals and exits non-zero on any failure."""
+import sys
+
+_checks = 0
+_failures = 0
+
+
+def check(ok, what):
+    global _checks, _failures
+    _checks += 1
+    _failures += not ok
+    print(("ok: " if ok else "FAILED: ") + what, flush=True)
+    return ok
+
+
+def finish():
+    print("%d passed, %d failed" % (_checks - _failures, _failures))
+    sys.exit(1 if _failures else 0)
