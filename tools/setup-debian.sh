@@ -15,7 +15,7 @@ case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
     test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev
                   binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file
-                  python3 valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox "${windows[@]}") ;;
+                  python3 valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils "${windows[@]}") ;;
     cross-qt) wanted=("${cross_qt[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
     *) echo "usage: $0 build|test|cross-qt|windows" >&2; exit 2 ;;

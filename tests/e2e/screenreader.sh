@@ -22,6 +22,16 @@ cleanup() {
 trap cleanup EXIT
 
 "$bus_launcher" --launch-immediately & pids+=($!)
-openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
-sleep 1
+openbox --sm-disable >"$work/openbox.log" 2>&1 & openbox=$!; pids+=($openbox)
+# Until openbox manages the screen: without it nothing can be activated.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    if ! kill -0 "$openbox" 2>/dev/null; then
+        echo "openbox quit:" >&2; cat "$work/openbox.log" >&2; exit 1
+    fi
+    sleep 0.2
+done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    echo "openbox did not take the screen in 20 s:" >&2; cat "$work/openbox.log" >&2; exit 1
+fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$here/screenreader_game.py" "$program" "$work/logs"

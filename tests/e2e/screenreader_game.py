@@ -7,6 +7,7 @@ showing, and the draw pool must not be reachable.
 
 Usage (from screenreader.sh): screenreader_game.py <tavorin> <folder for Orca's debug files>
 """
+import atexit
 import datetime
 import os
 import re
@@ -27,7 +28,23 @@ def now():
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+    done = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError("xdotool %s: exit %d: %s" % (" ".join(args), done.returncode, done.stderr.strip()))
+    return done.stdout
+
+
+def activate(window, seconds=15):
+    """Raises the window and gives it the focus, once the window manager has
+    taken it in: a window can be found mapped a moment before that."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            return xdotool("windowactivate", "--sync", window)
+        except RuntimeError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.25)
 
 
 def start_orca(name):
@@ -47,8 +64,10 @@ def stop_orca(orca):
 
 orca, debug_file = start_orca("orca-1.debug")
 game = subprocess.Popen([program])
+# Whatever way this script ends, nothing it started outlives it.
+atexit.register(lambda: [p.kill() for p in (game, orca) if p.poll() is None])
 window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tavorin !$").split()[0]
-xdotool("windowactivate", "--sync", window)
+activate(window)
 time.sleep(1.5)
 
 
