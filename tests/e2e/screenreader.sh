@@ -35,3 +35,10 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; the
     echo "openbox did not take the screen in 20 s:" >&2; cat "$work/openbox.log" >&2; exit 1
 fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$here/screenreader_game.py" "$program" "$work/logs"
+status=$?
+if [ $status -ne 0 ]; then
+    kill -0 "$openbox" 2>/dev/null && echo "openbox is still running; its output:" >&2 \
+        || echo "openbox has quit; its output:" >&2
+    cat "$work/openbox.log" >&2
+fi
+exit $status

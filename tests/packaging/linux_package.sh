@@ -63,7 +63,7 @@ check "dpkg installs the package into a temporary root" \
 check "dpkg records it as installed" \
     bash -c 'dpkg --root="$1" -s tavorin | grep -qx "Status: install ok installed"' _ "$root"
 check "the installed tavorin shows its window under Xvfb" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$probe" "$root/usr/bin/tavorin"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$probe" "$root/usr/bin/tavorin"
 
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]

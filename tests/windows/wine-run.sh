@@ -13,6 +13,6 @@ if [ -n "${QT_QPA_PLATFORM:-}" ]; then
     command+=(-platform "$QT_QPA_PLATFORM")
 fi
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "${command[@]}"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" wine "${command[@]}"
 fi
 exec wine "${command[@]}"
