@@ -23,22 +23,20 @@ trap cleanup EXIT
 
 "$bus_launcher" --launch-immediately & pids+=($!)
 openbox --sm-disable >"$work/openbox.log" 2>&1 & openbox=$!; pids+=($openbox)
+openbox_said() { echo "$1; openbox's output:" >&2; cat "$work/openbox.log" >&2; }
 # Until openbox manages the screen: without it nothing can be activated.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    if ! kill -0 "$openbox" 2>/dev/null; then
-        echo "openbox quit:" >&2; cat "$work/openbox.log" >&2; exit 1
-    fi
+tries=100
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    kill -0 "$openbox" 2>/dev/null || { openbox_said "openbox quit"; exit 1; }
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || { openbox_said "openbox did not take the screen in 20 s"; exit 1; }
     sleep 0.2
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-    echo "openbox did not take the screen in 20 s:" >&2; cat "$work/openbox.log" >&2; exit 1
-fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$here/screenreader_game.py" "$program" "$work/logs"
 status=$?
-if [ $status -ne 0 ]; then
-    kill -0 "$openbox" 2>/dev/null && echo "openbox is still running; its output:" >&2 \
-        || echo "openbox has quit; its output:" >&2
-    cat "$work/openbox.log" >&2
+if [ $status -ne 0 ] && kill -0 "$openbox" 2>/dev/null; then
+    openbox_said "openbox is still running"
+elif [ $status -ne 0 ]; then
+    openbox_said "openbox has quit"
 fi
 exit $status

@@ -34,19 +34,6 @@ def xdotool(*args):
     return done.stdout
 
 
-def activate(window, seconds=15):
-    """Raises the window and gives it the focus, once the window manager has
-    taken it in: a window can be found mapped a moment before that."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            return xdotool("windowactivate", "--sync", window)
-        except RuntimeError:
-            if time.monotonic() > deadline:
-                raise
-            time.sleep(0.25)
-
-
 def start_orca(name):
     path = os.path.join(logs, name)
     orca = subprocess.Popen(["orca", "--debug-file=" + path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -67,7 +54,7 @@ game = subprocess.Popen([program])
 # Whatever way this script ends, nothing it started outlives it.
 atexit.register(lambda: [p.kill() for p in (game, orca) if p.poll() is None])
 window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tavorin !$").split()[0]
-activate(window)
+xdotool("windowactivate", "--sync", window)
 time.sleep(1.5)
 
 
