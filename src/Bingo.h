@@ -1,6 +1,10 @@
 #ifndef BINGO_H
 #define BINGO_H
 
+#include <QList>
+#include <QMargins>
+#include <QMetaObject>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +17,7 @@ class ImageControl;
 class QEvent;
 class QFocusEvent;
 class QKeyEvent;
+class QScreen;
 
 // The game window.
 class TForm1 : public QWidget, public Ui::TForm1
@@ -43,7 +48,19 @@ protected:
 private:
     void focusNextStep();
 
+    // Gives the window the largest client area up to its designed size that
+    // its screen's work area can hold, frame and all, and keeps the frame
+    // inside that work area: centred when `centre`, else moved no more than
+    // it has to.
+    void fitToScreen(bool centre = false);
+    void followScreen(QScreen *screen);
+    void centreContent(int minimum, int maximum);
+
     std::array<ImageControl *, 90> m_cells{};
+    QSize m_designSize;
+    QMargins m_fittedFrame;
+    bool m_refitQueued = false;
+    QList<QMetaObject::Connection> m_screenWatch;
 };
 
 extern TForm1 *Form1;

@@ -71,7 +71,11 @@ void tst_GameWindow::window()
     QCOMPARE(f->minimumSize(), QSize(800, 640));
     QCOMPARE(f->maximumSize(), QSize(800, 640));
     QVERIFY(!f->windowIcon().isNull());
-    QCOMPARE(f->windowIcon().availableSizes(), QList<QSize>{QSize(48, 48)});
+    // Every size the title bar and task bar may ask for, at any scale.
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {128, 128}, {256, 256}};
+    QCOMPARE(f->windowIcon().availableSizes(), sizes);
+    for (const QSize &size : sizes)
+        QCOMPARE(f->windowIcon().pixmap(size, 1.0).size(), size);
     // Centred on the desktop, up to the thickness of the window frame.
     const QRect desk = f->screen()->availableGeometry();
     const int frame = qMax(f->geometry().top() - f->frameGeometry().top(),

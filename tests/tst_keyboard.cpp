@@ -1,8 +1,10 @@
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QColor>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -34,6 +36,8 @@ private slots:
     void heldSpaceDoesNotRepeat();
     void accessibleNames_data();
     void accessibleNames();
+    void keyBindings_data();
+    void keyBindings();
     void cellNamesFollowTheirPictures();
     void ballCanBePressedThroughAccessibility();
 };
@@ -462,7 +466,7 @@ void tst_Keyboard::accessibleNames_data()
     QTest::newRow("Button2") << "Button2" << "Tirer un numéro" << int(QAccessible::Button);
     QTest::newRow("Button3") << "Button3" << "Oui" << int(QAccessible::Button);
     QTest::newRow("Button4") << "Button4" << "Non" << int(QAccessible::Button);
-    QTest::newRow("Button5") << "Button5" << "?" << int(QAccessible::Button);
+    QTest::newRow("Button5") << "Button5" << "Aide" << int(QAccessible::Button);
     QTest::newRow("Label3") << "Label3" << "Tavorin !" << int(QAccessible::StaticText);
     QTest::newRow("Label4") << "Label4" << "Nouvelle partie ?" << int(QAccessible::StaticText);
     QTest::newRow("Label1") << "Label1" << "<number>" << int(QAccessible::StaticText);
@@ -486,7 +490,51 @@ void tst_Keyboard::accessibleNames()
     QCOMPARE(int(iface->role()), role);
     QVERIFY(!iface->state().invisible);
     if (name == QLatin1String("Button5"))
-        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Aide"));
+        QCOMPARE(f->Button5->text(), QStringLiteral("?")); // the caption stays
+}
+
+// Assistive technology hears the window's key for each control, as the key
+// binding of its press action; the key itself still does what it says.
+void tst_Keyboard::keyBindings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("state"); // where the key is live
+    QTest::newRow("Nouveau") << "Button1" << QKeySequence(Qt::CTRL | Qt::Key_N) << "ready";
+    QTest::newRow("Tirer un numéro") << "Button2" << QKeySequence(Qt::Key_Space) << "ready";
+    QTest::newRow("Non") << "Button4" << QKeySequence(Qt::Key_Escape) << "ready+confirming";
+    QTest::newRow("?") << "Button5" << QKeySequence(Qt::Key_F1) << "ready";
+    QTest::newRow("the ball") << "Image91" << QKeySequence(Qt::Key_Space) << "pending";
+}
+
+void tst_Keyboard::keyBindings()
+{
+    QFETCH(QString, name);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, state);
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, state);
+    QWidget *control = f->findChild<QWidget *>(name);
+    QAccessibleInterface *iface = accessible(control);
+    QVERIFY(iface && iface->actionInterface());
+    const QString press = QAccessibleActionInterface::pressAction();
+    QVERIFY(iface->actionInterface()->actionNames().contains(press));
+    const QString native = key.toString(QKeySequence::NativeText);
+    QCOMPARE(iface->actionInterface()->keyBindingsForAction(press), QStringList{native});
+    QCOMPARE(iface->text(QAccessible::Accelerator), native);
+
+    // The binding names the key that really works: pressed on the window,
+    // it acts on this control.
+    bool acted = false;
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::clicked, this, [&] { acted = true; });
+    else
+        connect(static_cast<ImageControl *>(control), &ImageControl::clicked, this, [&] { acted = true; });
+    MessageBoxDismisser dismisser(f);
+    QTest::keyClick(f, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    QVERIFY(acted);
 }
 
 void tst_Keyboard::cellNamesFollowTheirPictures()

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "accessibleshortcut.h"
 #include "opacitypanel.h"
 
 namespace {
@@ -36,6 +37,20 @@ public:
             control()->click();
         else
             QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == pressAction() && clickable())
+            return AccessibleShortcut::of(control());
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Accelerator && clickable())
+            return AccessibleShortcut::of(control()).value(0);
+        return QAccessibleWidget::text(t);
     }
 
 private:

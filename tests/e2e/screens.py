@@ -1,0 +1,383 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Tavorin on a desktop whose work area may be smaller than the window: on the
+current X display, under openbox with a panel along the bottom edge that
+reserves its height (a dock window with a strut), the game window is judged
+from outside, by the window tree and the screen:
+
+- its frame lies inside the work area and its client area is the largest
+  that fits, up to 800 x 640 at the scale;
+- the number plate and the draw button are whole on the screen;
+- a few draws, one of them while the confirmation bar is up, each show the
+  whole ball, and a click on it puts it away;
+- the panel grows, and the window is fitted to the smaller work area; it
+  shrinks back, and the window has its full size again (--workarea-change);
+- closing the window ends the program with code 0.
+
+Usage: screens.py [--workarea-change] <scale> <panel height> <program> [arguments...]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+from Xlib import X, Xatom, display, protocol
+from Xlib.ext import xtest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from checks import check, finish
+
+args = sys.argv[1:]
+workarea_change = args[0] == "--workarea-change"
+if workarea_change:
+    args = args[1:]
+scale, panel_height, program = float(args[0]), int(args[1]), args[2:]
+
+d = display.Display()
+screen = d.screen()
+root = screen.root
+screen_w, screen_h = screen.width_in_pixels, screen.height_in_pixels
+atom = d.intern_atom
+NET_WORKAREA = atom("_NET_WORKAREA")
+NET_CLIENT_LIST = atom("_NET_CLIENT_LIST")
+NET_WM_NAME = atom("_NET_WM_NAME")
+UTF8_STRING = atom("UTF8_STRING")
+WM_PROTOCOLS = atom("WM_PROTOCOLS")
+WM_DELETE_WINDOW = atom("WM_DELETE_WINDOW")
+
+work = tempfile.mkdtemp()
+env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
+started = []
+
+
+def stop_all():
+    for proc in reversed(started):
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
+def give_up(why):
+    check(False, why)
+    stop_all()
+    finish()
+
+
+def wait_for(predicate, seconds):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        while d.pending_events():
+            d.next_event()
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    return predicate()
+
+
+def workarea():
+    # The first desktop's, the one everything here is on.
+    prop = root.get_property(NET_WORKAREA, Xatom.CARDINAL, 0, 4)
+    if not prop or len(prop.value) < 4:
+        return None
+    return tuple(int(v) for v in prop.value[:4])
+
+
+# openbox, with the panel's strut as the only thing that narrows the desktop.
+openbox_log = open(os.path.join(work, "openbox.log"), "w+")
+started.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=openbox_log, stderr=subprocess.STDOUT))
+if not wait_for(lambda: root.get_full_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW), 20):
+    openbox_log.seek(0)
+    give_up("openbox manages the screen (its output: %s)" % openbox_log.read().strip())
+
+panel = root.create_window(0, screen_h - panel_height, screen_w, panel_height, 0, screen.root_depth,
+                           X.InputOutput, X.CopyFromParent, background_pixel=screen.black_pixel)
+panel.change_property(atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32, [atom("_NET_WM_WINDOW_TYPE_DOCK")])
+
+
+def set_strut(height):
+    panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                          [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screen_w - 1])
+    panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, height])
+
+
+def reserve(height):
+    """The panel along the bottom edge, `height` high, with its strut."""
+    panel.configure(y=screen_h - height, height=height)
+    set_strut(height)
+    d.sync()
+    return wait_for(lambda: workarea() == (0, 0, screen_w, screen_h - height), 10)
+
+
+def managed(win):
+    prop = root.get_full_property(NET_CLIENT_LIST, Xatom.WINDOW)
+    return prop is not None and win.id in prop.value
+
+
+set_strut(panel_height)
+# openbox owns the screen a moment before it takes in new windows: map the
+# panel again until it has been taken in.
+for attempt in range(5):
+    panel.map()
+    d.sync()
+    if wait_for(lambda: managed(panel), 3):
+        break
+    panel.unmap()
+    d.sync()
+if not reserve(panel_height):
+    give_up("the panel reserves %d px at the bottom (work area %s)" % (panel_height, workarea()))
+print("screen %d x %d, scale %g, work area %s" % (screen_w, screen_h, scale, workarea()))
+
+game = subprocess.Popen(program, env=dict(env, QT_SCALE_FACTOR=str(scale)) if program[0].endswith("tavorin") else env)
+started.append(game)
+
+
+def title(win):
+    try:
+        prop = win.get_full_property(NET_WM_NAME, UTF8_STRING)
+        return prop.value.decode("utf-8", "replace") if prop else (win.get_wm_name() or "")
+    except Exception:
+        return ""
+
+
+def game_window():
+    prop = root.get_full_property(NET_CLIENT_LIST, Xatom.WINDOW)
+    for wid in (prop.value if prop else []):
+        win = d.create_resource_object("window", wid)
+        if title(win) == "Tavorin !":
+            try:
+                if win.get_attributes().map_state == X.IsViewable:
+                    return win
+            except Exception:
+                pass
+    return None
+
+
+window = wait_for(game_window, 60)
+if window is None:
+    give_up("the game window comes up")
+
+
+def frame_of(win):
+    """The window manager's frame around a client: its ancestor below the root."""
+    while True:
+        parent = win.query_tree().parent
+        if parent.id == root.id:
+            return win
+        win = parent
+
+
+def rect_of(win):
+    geo = win.get_geometry()
+    pos = win.translate_coords(root, 0, 0)
+    return (-pos.x, -pos.y, geo.width, geo.height)
+
+
+def inside(r, area):
+    return r[0] >= area[0] and r[1] >= area[1] and r[0] + r[2] <= area[0] + area[2] and r[1] + r[3] <= area[1] + area[3]
+
+
+def shot():
+    raw = root.get_image(0, 0, screen_w, screen_h, X.ZPixmap, 0xFFFFFFFF)
+    return Image.frombytes("RGB", (screen_w, screen_h), raw.data, "raw", "BGRX")
+
+
+def box(image, region, match):
+    """The bounding box, in screen coordinates, of the pixels of `region` of
+    the screen (clipped to it) for which match(r, g, b) holds."""
+    x0, y0 = max(0, region[0]), max(0, region[1])
+    x1, y1 = min(screen_w, region[0] + region[2]), min(screen_h, region[1] + region[3])
+    if x1 <= x0 or y1 <= y0:
+        return None
+    part = image.crop((x0, y0, x1, y1))
+    mask = Image.new("L", part.size)
+    mask.putdata([255 if match(*p) else 0 for p in part.getdata()])
+    found = mask.getbbox()
+    return None if found is None else (x0 + found[0], y0 + found[1], found[2] - found[0], found[3] - found[1])
+
+
+def changed(before, after, region):
+    """The bounding box of what changed in `region` between two screens."""
+    x0, y0 = max(0, region[0]), max(0, region[1])
+    x1, y1 = min(screen_w, region[0] + region[2]), min(screen_h, region[1] + region[3])
+    if x1 <= x0 or y1 <= y0:
+        return None
+    diff = ImageChops.difference(before.crop((x0, y0, x1, y1)), after.crop((x0, y0, x1, y1))).convert("L")
+    found = diff.point(lambda v: 255 if v > 24 else 0).getbbox()
+    return None if found is None else (x0 + found[0], y0 + found[1], found[2] - found[0], found[3] - found[1])
+
+
+def near(colour, tolerance):
+    return lambda r, g, b: abs(r - colour[0]) <= tolerance and abs(g - colour[1]) <= tolerance and abs(b - colour[2]) <= tolerance
+
+
+def sized(found, w, h, slack):
+    return found is not None and abs(found[2] - w) <= slack and abs(found[3] - h) <= slack
+
+
+S = lambda v: round(v * scale)
+SLACK = 3 + round(scale)
+
+
+def click_at(x, y):
+    xtest.fake_input(d, X.MotionNotify, x=round(x), y=round(y))
+    xtest.fake_input(d, X.ButtonPress, 1)
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+
+
+def key(keysym, control=False):
+    ctrl = d.keysym_to_keycode(0xFFE3)
+    code = d.keysym_to_keycode(keysym)
+    if control:
+        xtest.fake_input(d, X.KeyPress, ctrl)
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    if control:
+        xtest.fake_input(d, X.KeyRelease, ctrl)
+    d.sync()
+
+
+def settled(seconds=3):
+    """The screen once two looks in a row agree."""
+    last = shot()
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        time.sleep(0.15)
+        now = shot()
+        if ImageChops.difference(last, now).getbbox() is None:
+            return now
+        last = now
+    return last
+
+
+def placed(label, area, full=True):
+    """Checks the window against the work area `area`; returns the client
+    rectangle and the number plate and draw button as found on the screen."""
+    client = rect_of(window)
+    frame = rect_of(frame_of(window))
+    check(inside(frame, area), "%s: the frame %s lies inside the work area %s" % (label, frame, area))
+    want_w = min(S(800), area[2] - (frame[2] - client[2]))
+    want_h = min(S(640), area[3] - (frame[3] - client[3]))
+    if full:
+        check(abs(client[2] - want_w) <= SLACK and abs(client[3] - want_h) <= SLACK,
+              "%s: the client area is %d x %d, the most that fits up to 800 x 640 (wanted %d x %d)"
+              % (label, client[2], client[3], want_w, want_h))
+    screen_now = settled()
+    cx, cy, cw, ch = client
+    # The number band is the bottom 48 of the client area, the draw band the 48 above it.
+    # (Regions kept 2 px off the bands' edges, which a fractional scale blurs.)
+    plate = box(screen_now, (cx, cy + ch - S(48) + 2, cw, S(48) - 2), near((0xFD, 0xFD, 0xFE), 1))
+    check(sized(plate, S(191), S(39), SLACK) and inside(plate, area),
+          "%s: the number plate is whole on the screen (%s)" % (label, plate))
+    button = box(screen_now, (cx, cy + ch - S(96) + 2, cw, S(48) - 4), lambda r, g, b: min(r, g, b) < 232)
+    check(sized(button, S(201), S(38), SLACK) and inside(button, area),
+          "%s: the draw button is whole on the screen (%s)" % (label, button))
+    return client, plate, button
+
+
+def content_region(client, bar):
+    cx, cy, cw, ch = client
+    top = S(96 if bar else 48)
+    return (cx, cy + top, cw, ch - top - S(96))
+
+
+def draw_and_look(label, client, button, bar, area):
+    """Draws by clicking the draw button; checks the ball is whole on the
+    screen; returns its box."""
+    before = settled()
+    click_at(button[0] + button[2] / 2, button[1] + button[3] / 2)
+    region = content_region(client, bar)
+    ball = wait_for(lambda: (lambda b: b if sized(b, S(100), S(100), SLACK) else None)(changed(before, settled(1), region)), 5)
+    if ball is None:
+        ball = changed(before, settled(), region)
+    check(sized(ball, S(100), S(100), SLACK) and inside(ball, area) and inside(ball, region),
+          "%s: the drawn ball is whole on the screen, inside the content area (%s)" % (label, ball))
+    return ball
+
+
+def collect(label, ball):
+    if ball is None:
+        return
+    before = settled()
+    click_at(ball[0] + ball[2] / 2, ball[1] + ball[3] / 2)
+    gone = wait_for(lambda: changed(before, settled(1), ball), 5)
+    check(gone is not None, "%s: a click on the ball puts it away" % label)
+
+
+def steady():
+    """The frame's rectangle once it has stayed put for half a second."""
+    last, since = rect_of(frame_of(window)), time.monotonic()
+    until = since + 10
+    while time.monotonic() < until:
+        time.sleep(0.1)
+        now = rect_of(frame_of(window))
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= 0.5:
+            break
+    return last
+
+
+area = workarea()
+steady()  # the window manager takes the window in, and the window is fitted to its frame
+client, plate, button = placed("at start", area)
+# Centred in the work area, frame and all, up to rounding at the scale.
+frame = rect_of(frame_of(window))
+dx = (frame[0] + frame[2] / 2) - (area[0] + area[2] / 2)
+dy = (frame[1] + frame[3] / 2) - (area[1] + area[3] / 2)
+check(abs(dx) <= 1 + 2 * scale and abs(dy) <= 1 + 2 * scale,
+      "at start: the frame is centred in the work area (off by %g, %g)" % (dx, dy))
+
+key(0x6E, control=True)  # Ctrl+N: "Nouveau"
+time.sleep(0.5)
+client, plate, button = placed("confirmation bar up", area)
+cx, cy, cw, ch = client
+click_at(cx + cw - S(10 + 73 + 10 + 36), cy + S(72))  # "Oui"
+# The draw button's face lightens once it is enabled.
+wait_for(lambda: min(shot().getpixel((button[0] + button[2] // 2, button[1] + S(4)))) > 215, 5)
+client, plate, button = placed("game started", area)
+
+ball = draw_and_look("first draw", client, button, False, area)
+collect("first draw", ball)
+ball = draw_and_look("second draw", client, button, False, area)
+key(0x6E, control=True)  # the bar comes up over a pending ball
+time.sleep(0.5)
+client, plate, button = placed("ball pending, bar up", area)
+region = content_region(client, True)
+pending = changed(shot(), shot(), region)  # nothing moves by itself
+check(pending is None, "ball pending, bar up: the screen is still")
+# The ball moved down with the bar: find it by its place in the content area.
+bx = ball[0] if ball else cx + (cw - S(100)) // 2
+by = region[1] + (region[3] - S(100)) // 2
+collect("ball pending, bar up", (bx, by, S(100), S(100)))
+ball = draw_and_look("draw while the bar is up", client, button, True, area)
+collect("draw while the bar is up", ball)
+key(0xFF1B)  # Escape: "Non"
+time.sleep(0.5)
+client, plate, button = placed("bar answered", area)
+
+if workarea_change:
+    grown = panel_height + screen_h // 4
+    check(reserve(grown), "the panel grows to %d px" % grown)
+    time.sleep(1)
+    small = workarea()
+    placed("panel grown", small)
+    check(reserve(panel_height), "the panel shrinks back to %d px" % panel_height)
+    time.sleep(1)
+    placed("panel back", workarea())
+
+event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
+                                     data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+window.send_event(event, event_mask=X.NoEventMask)
+d.sync()
+try:
+    code = game.wait(30)
+except subprocess.TimeoutExpired:
+    game.kill()
+    code = None
+check(code == 0, "closing the window ends the program with code 0 (%s)" % code)
+stop_all()
+finish()
