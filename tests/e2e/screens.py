@@ -14,7 +14,12 @@ from outside, by the window tree and the screen:
   shrinks back, and the window has its full size again (--workarea-change);
 - closing the window ends the program with code 0.
 
-Usage: screens.py [--workarea-change] <scale> <panel height> <program> [arguments...]
+A program under Wine knows its frame by Wine's own metrics, which count the
+caption and nothing of the window manager's borders: there (--wine) the
+client area must lie inside the work area and the title bar begin inside it,
+and the client area be within 16 px of the most that fits.
+
+Usage: screens.py [--workarea-change] [--wine] <scale> <panel height> <program> [arguments...]
 """
 import os
 import subprocess
@@ -30,9 +35,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from checks import check, finish
 
 args = sys.argv[1:]
-workarea_change = args[0] == "--workarea-change"
-if workarea_change:
-    args = args[1:]
+workarea_change = "--workarea-change" in args
+wine = "--wine" in args
+args = [a for a in args if a not in ("--workarea-change", "--wine")]
 scale, panel_height, program = float(args[0]), int(args[1]), args[2:]
 
 d = display.Display()
@@ -258,11 +263,17 @@ def placed(label, area, full=True):
     rectangle and the number plate and draw button as found on the screen."""
     client = rect_of(window)
     frame = rect_of(frame_of(window))
-    check(inside(frame, area), "%s: the frame %s lies inside the work area %s" % (label, frame, area))
+    if wine:
+        check(inside(client, area) and frame[1] >= area[1],
+              "%s: the client area %s lies inside the work area %s, and the title bar begins inside it (frame %s)"
+              % (label, client, area, frame))
+    else:
+        check(inside(frame, area), "%s: the frame %s lies inside the work area %s" % (label, frame, area))
     want_w = min(S(800), area[2] - (frame[2] - client[2]))
     want_h = min(S(640), area[3] - (frame[3] - client[3]))
     if full:
-        check(abs(client[2] - want_w) <= SLACK and abs(client[3] - want_h) <= SLACK,
+        slack = S(16) if wine else SLACK
+        check(want_w - slack <= client[2] <= want_w + SLACK and want_h - slack <= client[3] <= want_h + SLACK,
               "%s: the client area is %d x %d, the most that fits up to 800 x 640 (wanted %d x %d)"
               % (label, client[2], client[3], want_w, want_h))
     screen_now = settled()
@@ -328,7 +339,8 @@ client, plate, button = placed("at start", area)
 frame = rect_of(frame_of(window))
 dx = (frame[0] + frame[2] / 2) - (area[0] + area[2] / 2)
 dy = (frame[1] + frame[3] / 2) - (area[1] + area[3] / 2)
-check(abs(dx) <= 1 + 2 * scale and abs(dy) <= 1 + 2 * scale,
+off = S(16) if wine else 1 + 2 * scale
+check(abs(dx) <= off and abs(dy) <= off,
       "at start: the frame is centred in the work area (off by %g, %g)" % (dx, dy))
 
 key(0x6E, control=True)  # Ctrl+N: "Nouveau"
