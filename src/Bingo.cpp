@@ -171,16 +171,17 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == windowHandle()) {
         // On X11 the frame is known only once the window manager has taken
         // the window in, which it tells with no event of the widget's own;
-        // the window is fitted to it once that has settled.
+        // the window is fitted to it once that has settled. A window manager
+        // still busy taking the window in may also misplace the first move:
+        // the centred place is asked for again until the window is there.
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose)
-            && windowHandle()->frameMargins() != m_fittedFrame && !m_refitQueued) {
-            m_refitQueued = true;
-            QMetaObject::invokeMethod(this, [this] {
-                m_refitQueued = false;
-                if (windowHandle()->frameMargins() != m_fittedFrame)
-                    fitToScreen(m_fittedFrame.isNull()); // the first frame it was given
-            }, Qt::QueuedConnection);
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) {
+            if (windowHandle()->frameMargins() != m_fittedFrame)
+                queueFit(m_fittedFrame.isNull()); // the first frame it was given
+            else if (!m_placed && !m_fittedFrame.isNull() && geometry() == m_centred)
+                m_placed = true;
+            else if (!m_placed && m_centringTries < 10)
+                queueFit(true);
         }
     } else if (watched == ToolBar4) {
         // The confirmation bar takes 48 from the content area, which must
@@ -191,6 +192,17 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         setFocus(Qt::MouseFocusReason);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::queueFit(bool centre)
+{
+    if (m_fitQueued)
+        return;
+    m_fitQueued = true;
+    QMetaObject::invokeMethod(this, [this, centre] {
+        m_fitQueued = false;
+        fitToScreen(centre);
+    }, Qt::QueuedConnection);
 }
 
 void TForm1::followScreen(QScreen *desk)
@@ -209,6 +221,7 @@ void TForm1::followScreen(QScreen *desk)
 
 void TForm1::fitToScreen(bool centre)
 {
+    centre = centre || !m_placed;
     const QScreen *desk = screen();
     if (!desk)
         return;
@@ -243,6 +256,10 @@ void TForm1::fitToScreen(bool centre)
         setFixedSize(client);
     if (placed != geometry() || !testAttribute(Qt::WA_Moved))
         setGeometry(placed);
+    if (centre) {
+        m_centred = placed;
+        ++m_centringTries;
+    }
 }
 
 void TForm1::centreContent(int minimum, int maximum)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMargins>
 #include <QMetaObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -50,16 +51,20 @@ private:
 
     // Gives the window the largest client area up to its designed size that
     // its screen's work area can hold, frame and all, and keeps the frame
-    // inside that work area: centred when `centre`, else moved no more than
-    // it has to.
+    // inside that work area: centred when `centre` or until it has first been
+    // placed, else moved no more than it has to.
     void fitToScreen(bool centre = false);
+    void queueFit(bool centre);
     void followScreen(QScreen *screen);
     void centreContent(int minimum, int maximum);
 
     std::array<ImageControl *, 90> m_cells{};
     QSize m_designSize;
     QMargins m_fittedFrame;
-    bool m_refitQueued = false;
+    QRect m_centred; // where the window was last centred
+    int m_centringTries = 0;
+    bool m_placed = false; // there, with the frame its window manager gave it
+    bool m_fitQueued = false;
     QList<QMetaObject::Connection> m_screenWatch;
 };
 

@@ -14,7 +14,14 @@ rm -rf "$prefix"
 mkdir -p "$prefix"
 start=$(date +%s)
 wineboot --init >/dev/null 2>&1
-# Windows 10's UI font is not in Wine: the nearest sans serif stands in.
+# Windows 10's UI fonts: Segoe UI at 9 points for the message, caption,
+# small caption, menu, status and icon texts, as LOGFONTW records (-12 px at
+# 96 DPI, regular weight). Segoe UI is not in Wine: DejaVu Sans stands in, the
+# sans serif face the Linux build draws with too; so it does for the dialog
+# fonts "MS Shell Dlg" and "MS Shell Dlg 2", which Wine would give Tahoma.
+face=$(printf 'Segoe UI' | iconv -t UTF-16LE | od -An -tx1 -v | tr -s ' \n' ' ')
+logfont=$( (echo f4 ff ff ff 00 00 00 00 00 00 00 00 00 00 00 00 90 01 00 00 00 00 00 01 00 00 05 00 $face;
+           printf "00 %.0s" $(seq 48)) | tr -s ' \n' '\n' | grep . | paste -sd, -)
 reg=$(mktemp --suffix=.reg)
 trap 'rm -f "$reg"' EXIT
 cat > "$reg" <<REG
@@ -23,6 +30,20 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "Segoe UI"="DejaVu Sans"
 "Segoe UI Semibold"="DejaVu Sans"
+"MS Shell Dlg"="DejaVu Sans"
+"MS Shell Dlg 2"="DejaVu Sans"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="DejaVu Sans"
+"MS Shell Dlg 2"="DejaVu Sans"
+
+[HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics]
+"CaptionFont"=hex:$logfont
+"SmCaptionFont"=hex:$logfont
+"MenuFont"=hex:$logfont
+"StatusFont"=hex:$logfont
+"MessageFont"=hex:$logfont
+"IconFont"=hex:$logfont
 
 [HKEY_CURRENT_USER\Control Panel\Desktop]
 "LogPixels"=dword:$(printf %08x "$dpi")

@@ -173,6 +173,33 @@ cx, cy = ox + geo.width / 2, oy + geo.height / 2
 check(abs(cx - screen_w / 2) <= 1 and 0 <= cy - screen_h / 2 <= 20 * scale,
       "the window is centred on the %d x %d screen (client area's centre at %d,%d)" % (screen_w, screen_h, cx, cy))
 
+
+def foot_to_stem(view):
+    """For white text on a dark band: how much wider the first letter's stem
+    is at its foot than halfway up, about 1 in a sans serif face."""
+    w, h = view.size
+    ink = [[min(view.getpixel((x, y))) > 200 for x in range(w)] for y in range(h)]
+    rows = [y for y in range(h) if any(ink[y])]
+    if not rows:
+        return 0
+
+    def first_run(y):
+        xs = [x for x in range(w) if ink[y][x]]
+        if not xs:
+            return 0
+        end = xs[0]
+        while end + 1 < w and ink[y][end + 1]:
+            end += 1
+        return end - xs[0] + 1
+
+    stem = first_run((rows[0] + rows[-1]) // 2)
+    return first_run(rows[-1]) / stem if stem else 0
+
+
+# The title's "T" in the face Windows' UI font stands for, with no serifs.
+ratio = foot_to_stem(grab(window, 10, 0, 249, 48))
+check(0.6 < ratio < 1.5, "the title is drawn in a sans serif face (its T is %.2f times wider at its foot)" % ratio)
+
 # The pictures are drawn at the window's scale: a cell's frame is as wide as the cell.
 first = board(window)
 click(window, 689, 24)  # "Nouveau"
