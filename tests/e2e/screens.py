@@ -33,6 +33,7 @@ from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish
+import xdesktop
 
 args = sys.argv[1:]
 workarea_change = "--workarea-change" in args
@@ -47,8 +48,6 @@ screen_w, screen_h = screen.width_in_pixels, screen.height_in_pixels
 atom = d.intern_atom
 NET_WORKAREA = atom("_NET_WORKAREA")
 NET_CLIENT_LIST = atom("_NET_CLIENT_LIST")
-NET_WM_NAME = atom("_NET_WM_NAME")
-UTF8_STRING = atom("UTF8_STRING")
 WM_PROTOCOLS = atom("WM_PROTOCOLS")
 WM_DELETE_WINDOW = atom("WM_DELETE_WINDOW")
 
@@ -70,18 +69,6 @@ def give_up(why):
     finish()
 
 
-def wait_for(predicate, seconds):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        while d.pending_events():
-            d.next_event()
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    return predicate()
-
-
 def workarea():
     # The first desktop's, the one everything here is on.
     prop = root.get_property(NET_WORKAREA, Xatom.CARDINAL, 0, 4)
@@ -93,7 +80,7 @@ def workarea():
 # openbox, with the panel's strut as the only thing that narrows the desktop.
 openbox_log = open(os.path.join(work, "openbox.log"), "w+")
 started.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=openbox_log, stderr=subprocess.STDOUT))
-if not wait_for(lambda: root.get_full_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW), 20):
+if not xdesktop.wait_for(d, lambda: root.get_full_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW), 20):
     openbox_log.seek(0)
     give_up("openbox manages the screen (its output: %s)" % openbox_log.read().strip())
 
@@ -113,7 +100,7 @@ def reserve(height):
     panel.configure(y=screen_h - height, height=height)
     set_strut(height)
     d.sync()
-    return wait_for(lambda: workarea() == (0, 0, screen_w, screen_h - height), 10)
+    return xdesktop.wait_for(d, lambda: workarea() == (0, 0, screen_w, screen_h - height), 10)
 
 
 def managed(win):
@@ -127,7 +114,7 @@ set_strut(panel_height)
 for attempt in range(5):
     panel.map()
     d.sync()
-    if wait_for(lambda: managed(panel), 3):
+    if xdesktop.wait_for(d, lambda: managed(panel), 3):
         break
     panel.unmap()
     d.sync()
@@ -139,19 +126,13 @@ game = subprocess.Popen(program, env=dict(env, QT_SCALE_FACTOR=str(scale)) if pr
 started.append(game)
 
 
-def title(win):
-    try:
-        prop = win.get_full_property(NET_WM_NAME, UTF8_STRING)
-        return prop.value.decode("utf-8", "replace") if prop else (win.get_wm_name() or "")
-    except Exception:
-        return ""
 
 
 def game_window():
     prop = root.get_full_property(NET_CLIENT_LIST, Xatom.WINDOW)
     for wid in (prop.value if prop else []):
         win = d.create_resource_object("window", wid)
-        if title(win) == "Tavorin !":
+        if xdesktop.title(d, win) == "Tavorin !":
             try:
                 if win.get_attributes().map_state == X.IsViewable:
                     return win
@@ -160,7 +141,7 @@ def game_window():
     return None
 
 
-window = wait_for(game_window, 60)
+window = xdesktop.wait_for(d, game_window, 60)
 if window is None:
     give_up("the game window comes up")
 
@@ -301,7 +282,7 @@ def draw_and_look(label, client, button, bar, area):
     before = settled()
     click_at(button[0] + button[2] / 2, button[1] + button[3] / 2)
     region = content_region(client, bar)
-    ball = wait_for(lambda: (lambda b: b if sized(b, S(100), S(100), SLACK) else None)(changed(before, settled(1), region)), 5)
+    ball = xdesktop.wait_for(d, lambda: (lambda b: b if sized(b, S(100), S(100), SLACK) else None)(changed(before, settled(1), region)), 5)
     if ball is None:
         ball = changed(before, settled(), region)
     check(sized(ball, S(100), S(100), SLACK) and inside(ball, area) and inside(ball, region),
@@ -314,7 +295,7 @@ def collect(label, ball):
         return
     before = settled()
     click_at(ball[0] + ball[2] / 2, ball[1] + ball[3] / 2)
-    gone = wait_for(lambda: changed(before, settled(1), ball), 5)
+    gone = xdesktop.wait_for(d, lambda: changed(before, settled(1), ball), 5)
     check(gone is not None, "%s: a click on the ball puts it away" % label)
 
 
@@ -349,7 +330,7 @@ client, plate, button = placed("confirmation bar up", area)
 cx, cy, cw, ch = client
 click_at(cx + cw - S(10 + 73 + 10 + 36), cy + S(72))  # "Oui"
 # The draw button's face lightens once it is enabled.
-wait_for(lambda: min(shot().getpixel((button[0] + button[2] // 2, button[1] + S(4)))) > 215, 5)
+xdesktop.wait_for(d, lambda: min(shot().getpixel((button[0] + button[2] // 2, button[1] + S(4)))) > 215, 5)
 client, plate, button = placed("game started", area)
 
 ball = draw_and_look("first draw", client, button, False, area)

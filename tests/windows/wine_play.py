@@ -18,6 +18,7 @@ from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish
+import xdesktop
 
 wine_run, prefix, exe, art, scale = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5])
 
@@ -27,18 +28,6 @@ screen_w, screen_h = d.screen().width_in_pixels, d.screen().height_in_pixels
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
 WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
 WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
-NET_WM_NAME = d.intern_atom("_NET_WM_NAME")
-UTF8_STRING = d.intern_atom("UTF8_STRING")
-
-
-def title(win):
-    try:
-        prop = win.get_full_property(NET_WM_NAME, UTF8_STRING)
-        if prop:
-            return prop.value.decode("utf-8", "replace")
-        return win.get_wm_name() or ""
-    except Exception:
-        return ""
 
 
 def shown_tops():
@@ -52,18 +41,6 @@ def shown_tops():
         if attrs.map_state == X.IsViewable and not attrs.override_redirect:
             tops.append(win)
     return tops
-
-
-def wait_for(predicate, seconds):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        while d.pending_events():
-            d.next_event()
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    return predicate()
 
 
 def origin(win):
@@ -154,12 +131,12 @@ def nearest_ball(view, background, balls):
 
 start = time.monotonic()
 game = subprocess.Popen([wine_run, prefix, exe])
-window = wait_for(lambda: next((w for w in shown_tops() if title(w) == "Tavorin !"), None), 60)
+window = xdesktop.wait_for(d, lambda: next((w for w in shown_tops() if xdesktop.title(d, w) == "Tavorin !"), None), 60)
 if not check(window is not None, "a window titled \"Tavorin !\" is shown (%.1f s)" % (time.monotonic() - start)):
     game.kill()
     sys.exit(1)
 time.sleep(2)  # any other window would show up by now
-others = [title(w) for w in shown_tops() if w.id != window.id]
+others = [xdesktop.title(d, w) for w in shown_tops() if w.id != window.id]
 check(not others, "it is the only window shown (others: %s)" % others)
 
 geo = window.get_geometry()
@@ -203,10 +180,10 @@ check(0.6 < ratio < 1.5, "the title is drawn in a sans serif face (its T is %.2f
 # The pictures are drawn at the window's scale: a cell's frame is as wide as the cell.
 first = board(window)
 click(window, 689, 24)  # "Nouveau"
-bar = wait_for(lambda: differs(grab(window, 10, 48, 415, 48), grab(window, 10, 500, 415, 48), 5), 5)
+bar = xdesktop.wait_for(d, lambda: differs(grab(window, 10, 48, 415, 48), grab(window, 10, 500, 415, 48), 5), 5)
 check(bar, "\"Nouveau\" shows the confirmation bar")
 click(window, 670, 72)  # "Oui"
-up = wait_for(lambda: differs(cell_view(window, 45), first[44], 8), 5)
+up = xdesktop.wait_for(d, lambda: differs(cell_view(window, 45), first[44], 8), 5)
 check(up, "\"Oui\" brings the board up")
 empty = settled_board(window)
 
@@ -221,7 +198,7 @@ for draw in range(90):
         press_space()
     else:
         click(window, 399, 568)  # "Tirer un numéro"
-    shown = wait_for(lambda: differs(grab(window, *BALL_POPUP), before, 10), 5)
+    shown = xdesktop.wait_for(d, lambda: differs(grab(window, *BALL_POPUP), before, 10), 5)
     if by_key:
         press_space()
     else:
@@ -230,7 +207,7 @@ for draw in range(90):
         now = settled_board(window, 1)
         changed = [n for n in range(1, 91) if n not in filled and differs(now[n - 1], empty[n - 1], 12)]
         return changed if changed else None
-    changed = wait_for(new_cell, 5) or []
+    changed = xdesktop.wait_for(d, new_cell, 5) or []
     if not shown or len(changed) != 1:
         steps_ok = False
         print("  draw %d (%s): ball shown %s, new cells %s" % (draw + 1, "Space" if by_key else "click", bool(shown), changed))
@@ -255,14 +232,14 @@ after = settled_board(window)
 check(not any(differs(a, b, 3) for a, b in zip(done, after)), "after the 90th ball, neither Space nor the button draws")
 
 click(window, 771, 24)  # "?"
-dialog = wait_for(lambda: next((w for w in shown_tops() if w.id != window.id), None), 10)
-check(dialog is not None and title(dialog) == "Tavorin !",
-      "\"?\" shows the help dialog (\"%s\")" % (title(dialog) if dialog else ""))
+dialog = xdesktop.wait_for(d, lambda: next((w for w in shown_tops() if w.id != window.id), None), 10)
+check(dialog is not None and xdesktop.title(d, dialog) == "Tavorin !",
+      "\"?\" shows the help dialog (\"%s\")" % (xdesktop.title(d, dialog) if dialog else ""))
 if dialog is not None:
     dgeo = dialog.get_geometry()
     print("  help dialog: %d x %d" % (dgeo.width, dgeo.height))
     close(dialog)
-    gone = wait_for(lambda: all(w.id != dialog.id for w in shown_tops()), 10)
+    gone = xdesktop.wait_for(d, lambda: all(w.id != dialog.id for w in shown_tops()), 10)
     check(gone, "the help dialog closes")
 
 close(window)
