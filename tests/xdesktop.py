@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the end-to-end scripts ask of an X display: a window's title, and
-waiting for something to come true while the display's events are drained."""
+waiting for something to come true while the display's events are drained,
+and closing a window as its close button does."""
 import time
+
+from Xlib import X, protocol
 
 
 def title(d, win):
@@ -26,3 +29,11 @@ def wait_for(d, predicate, seconds):
             return value
         time.sleep(0.05)
     return predicate()
+
+
+def close(d, win):
+    """Asks a window to close, as its title bar's close button does."""
+    event = protocol.event.ClientMessage(window=win, client_type=d.intern_atom("WM_PROTOCOLS"),
+                                         data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+    win.send_event(event, event_mask=X.NoEventMask)
+    d.sync()

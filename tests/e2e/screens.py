@@ -28,7 +28,7 @@ import tempfile
 import time
 
 from PIL import Image, ImageChops
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, Xatom, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -48,8 +48,6 @@ screen_w, screen_h = screen.width_in_pixels, screen.height_in_pixels
 atom = d.intern_atom
 NET_WORKAREA = atom("_NET_WORKAREA")
 NET_CLIENT_LIST = atom("_NET_CLIENT_LIST")
-WM_PROTOCOLS = atom("WM_PROTOCOLS")
-WM_DELETE_WINDOW = atom("WM_DELETE_WINDOW")
 
 work = tempfile.mkdtemp()
 env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
@@ -362,10 +360,7 @@ if workarea_change:
     time.sleep(1)
     placed("panel back", workarea())
 
-event = protocol.event.ClientMessage(window=window, client_type=WM_PROTOCOLS,
-                                     data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
-window.send_event(event, event_mask=X.NoEventMask)
-d.sync()
+xdesktop.close(d, window)
 try:
     code = game.wait(30)
 except subprocess.TimeoutExpired:

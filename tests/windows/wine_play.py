@@ -13,7 +13,7 @@ import sys
 import time
 
 from PIL import Image, ImageChops, ImageStat
-from Xlib import X, display, protocol
+from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -26,8 +26,6 @@ d = display.Display()
 root = d.screen().root
 screen_w, screen_h = d.screen().width_in_pixels, d.screen().height_in_pixels
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
-WM_PROTOCOLS = d.intern_atom("WM_PROTOCOLS")
-WM_DELETE_WINDOW = d.intern_atom("WM_DELETE_WINDOW")
 
 
 def shown_tops():
@@ -68,13 +66,6 @@ def press_space():
     code = d.keysym_to_keycode(0x20)
     xtest.fake_input(d, X.KeyPress, code)
     xtest.fake_input(d, X.KeyRelease, code)
-    d.sync()
-
-
-def close(win):
-    event = protocol.event.ClientMessage(window=win, client_type=WM_PROTOCOLS,
-                                         data=(32, [WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
-    win.send_event(event, event_mask=X.NoEventMask)
     d.sync()
 
 
@@ -238,11 +229,11 @@ check(dialog is not None and xdesktop.title(d, dialog) == "Tavorin !",
 if dialog is not None:
     dgeo = dialog.get_geometry()
     print("  help dialog: %d x %d" % (dgeo.width, dgeo.height))
-    close(dialog)
+    xdesktop.close(d, dialog)
     gone = xdesktop.wait_for(d, lambda: all(w.id != dialog.id for w in shown_tops()), 10)
     check(gone, "the help dialog closes")
 
-close(window)
+xdesktop.close(d, window)
 try:
     code = game.wait(20)
 except subprocess.TimeoutExpired:
