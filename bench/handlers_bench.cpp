@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the game's handlers on the real windows, each up to the end of the
 // repaint it causes, and a whole game; then the same steps as a click gives
 // them, through the clicked signals, which also move the keyboard focus to the

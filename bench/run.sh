@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in Release and prints their tables.
 # Usage: bench/run.sh [start-up runs] [games]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emptiest Qt Widgets window of the same size, for comparison.
 #include <QApplication>
 #include <QString>

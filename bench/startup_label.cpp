@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bare window with one line of text: what showing any text costs.
 #include <QApplication>
 #include <QLabel>

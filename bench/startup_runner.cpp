@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the programs under test in turn, many times, in the current X
 // session, and prints the medians of their start-up time and peak memory.
 //

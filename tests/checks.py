@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The pass/fail report shared by the end-to-end scripts: each check prints
 one line, and finish() prints the totals and exits non-zero on any failure."""
 import sys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef GAMEWINDOWS_H
 #define GAMEWINDOWS_H
 

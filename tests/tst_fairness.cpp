@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statistical checks of the draw: the first number of a game is uniform over
 // 1 ... 90, and the second is independent of the first. Each threshold is the
 // chi-square quantile that a sound generator exceeds with probability 1e-6.

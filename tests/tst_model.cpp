@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random click sequences over every clickable control, checked after each
 // click against a model of the game's states written from the rules alone.
 

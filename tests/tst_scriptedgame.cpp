@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole game played as a user would, with every kind of input; run
 // under memory checkers (valgrind, the sanitizers) as well as on its own.
 

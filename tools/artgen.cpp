@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every picture the program embeds: the 90 balls, the blank cell,
 // the background illustration and the application icon.
 // Usage: artgen <output folder>   (run on any platform, e.g. -platform offscreen)

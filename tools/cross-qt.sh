@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a static Qt for 64-bit Windows from Debian's own qt6-base source (the
 # same Qt as the Linux build), once, into a cache folder outside the tree.
 # Later runs find it there. The prefix is the only line on standard output:
@@ -19,7 +20,8 @@ options=(-release -static -nomake examples -nomake tests -nomake benchmarks
     -no-icu -no-fontconfig
     -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion -no-libjpeg)
 
-key=$( (printf "%s\n" "$qt_version" "${options[@]}"; cat "$toolchain") | sha256sum | cut -c1-12)
+# (The licence line of the toolchain file does not change the build.)
+key=$( (printf "%s\n" "$qt_version" "${options[@]}"; grep -v "^# SPDX-License-Identifier:" "$toolchain") | sha256sum | cut -c1-12)
 cache=${TAVORIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorin}
 prefix=$cache/qt-$qt_version-mingw64-static-$key
 if [ -f "$prefix/.complete" ]; then
@@ -78,6 +80,7 @@ if ! cmake --build . --parallel > build.log 2>&1; then
     grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
 fi
 cmake --install . > install.log
+"$here/qt-attributions.sh" "$prefix" "$work/src"
 touch "$prefix/.complete"
 echo "Static Qt built in $(( $(date +%s) - start )) s"
 echo "$prefix" >&3

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, with apt-get, whichever of the packages Tavorin needs are missing.
-# Usage: tools/setup-debian.sh build|test|cross-qt|windows
+# Usage: tools/setup-debian.sh build|test|deb|cross-qt|windows
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
@@ -8,6 +9,9 @@ build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dej
 # source; its host tools (moc, rcc, uic) are Debian's own.
 cross_qt=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
           dpkg-dev xz-utils perl python3)
+# The Debian package, and the tools that check it.
+deb=("${build[@]}" debhelper dpkg-dev)
+deb_checks=(lintian man-db groff-base diffoscope-minimal)
 # Cross build, installer and checks of the Windows program under Wine.
 windows=("${cross_qt[@]}" nsis zip wine wine64 xvfb xauth x11-utils xdotool imagemagick
          icoutils libxml2-utils binutils-mingw-w64-x86-64 fonts-dejavu-core python3-xlib python3-pil)
@@ -15,10 +19,12 @@ case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
     test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev
                   binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file
-                  python3 valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils "${windows[@]}") ;;
+                  python3 valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils "${deb[@]}" "${deb_checks[@]}"
+                  tesseract-ocr unzip git "${windows[@]}") ;;
+    deb) wanted=("${deb[@]}") ;;
     cross-qt) wanted=("${cross_qt[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
-    *) echo "usage: $0 build|test|cross-qt|windows" >&2; exit 2 ;;
+    *) echo "usage: $0 build|test|deb|cross-qt|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef ACCESSIBLEHIDDEN_H
 #define ACCESSIBLEHIDDEN_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef IMAGECONTROL_H
 #define IMAGECONTROL_H
 

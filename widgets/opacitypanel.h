@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef OPACITYPANEL_H
 #define OPACITYPANEL_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef WINDOWS10LOOK_H
 #define WINDOWS10LOOK_H
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers (posix
 # thread model, which Qt needs). Used for the static Qt and for Tavorin.
 set(CMAKE_SYSTEM_NAME Windows)

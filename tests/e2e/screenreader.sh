@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts what a blind player has on a Linux desktop, on the current X display:
 # a session bus, the accessibility bus, a window manager and the Orca screen
 # reader, which screenreader_game.py starts with a debug file of what it says,

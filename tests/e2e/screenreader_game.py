@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays a game the way a blind player does, with Orca running, and checks
 what Orca said after each step: the drawn ball's number, the confirmation's
 question and answer, the next step after a collect, the end of the game. Also

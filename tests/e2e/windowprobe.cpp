@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program given on the command line in the current X session and
 // checks it as a user would see it: one window, 800 x 640, centred on the
 // screen, and a clean exit with code 0 when the window manager asks it to close.

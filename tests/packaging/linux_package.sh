@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs Tavorin into a staging folder and checks the desktop integration,
-# then builds the Debian package, checks its fields and files, installs it
-# into a temporary root and starts the installed program under Xvfb.
-# Usage: linux_package.sh <build dir> <windowprobe> <version>
+# then checks the Debian package's fields and files, installs it into a
+# temporary root, reads its manual page there and starts the installed
+# program under Xvfb.
+# Usage: linux_package.sh <build dir> <windowprobe> <version> <.deb>
 set -u
-build=$1 probe=$2 version=$3
+build=$1 probe=$2 version=$3 deb=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pass=0 fail=0
@@ -16,8 +18,11 @@ check() { # description, then a command
 same() { [ "$1" = "$2" ] || { printf 'got:\n%s\nwant:\n%s\n' "$1" "$2"; return 1; }; }
 
 app=org.tavorin.Tavorin
-expected_files=$(printf '%s\n' usr/bin/tavorin usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
-    usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,128x128,256x256}/apps/$app.png | sort)
+installed_files() { printf '%s\n' usr/games/tavorin usr/share/man/man6/tavorin.6"$1" \
+    usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
+    usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,128x128,256x256}/apps/$app.png; }
+expected_files=$(installed_files "" | sort)
+packaged_files=$( (installed_files .gz; printf '%s\n' usr/share/doc/tavorin/copyright usr/share/doc/tavorin/changelog.gz) | sort)
 
 # The install rules.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
@@ -36,11 +41,9 @@ for size in 16 24 32 48 128 256; do
 done
 
 # The Debian package.
-(cd "$build" && cpack -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/pkg/tavorin_*.deb 2>/dev/null | head -n 1)
-check "cpack builds tavorin_${version}_$(dpkg --print-architecture).deb" \
-    same "$(basename "${deb:-none}")" "tavorin_${version}_$(dpkg --print-architecture).deb"
-[ -n "$deb" ] || { echo "$pass passed, $((fail + 1)) failed"; exit 1; }
+check "the package is tavorin_${version}_$(dpkg --print-architecture).deb" \
+    same "$(basename "$deb")" "tavorin_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "$deb: no such file (tools/build-deb.sh makes it)"; exit 1; }
 field() { dpkg-deb -f "$deb" "$1"; }
 check "Package is tavorin" same "$(field Package)" "tavorin"
 check "Version is $version" same "$(field Version)" "$version"
@@ -51,8 +54,8 @@ check "Depends names the Qt runtime libraries it links" \
 check "Depends names no development or unrelated Qt package" \
     bash -c '! grep -E -e "-dev$" -e "^libqt6(network|sql|dbus|opengl|test|xml)" <<<"$1"' _ "$depends"
 check "Depends were computed from the executable (libc6 among them)" grep -qx libc6 <<<"$depends"
-check "the package holds exactly the installed files" \
-    same "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)" "$expected_files"
+check "the package holds the installed files, its copyright and its changelog" \
+    same "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)" "$packaged_files"
 
 # Install it into a fresh root and start what was installed.
 root="$work/root"
@@ -62,8 +65,22 @@ check "dpkg installs the package into a temporary root" \
     dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb"
 check "dpkg records it as installed" \
     bash -c 'dpkg --root="$1" -s tavorin | grep -qx "Status: install ok installed"' _ "$root"
+page=$root/usr/share/man/man6/tavorin.6.gz
+check "man --warnings finds nothing to say of the installed tavorin(6)" \
+    bash -c 'w=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$1" 2>&1 >/dev/null); [ -z "$w" ] || { echo "$w"; exit 1; }' _ "$page"
+check "man tavorin finds the installed page" \
+    same "$(MANPATH=$root/usr/share/man man -w tavorin)" "$page"
+LC_ALL=C.UTF-8 MANPATH=$root/usr/share/man MANWIDTH=80 man -E UTF-8 tavorin 2>&1 | col -b > "$work/man.txt"
+sed 's/^/    | /' "$work/man.txt"
+check "and shows it: name, synopsis, the keys" \
+    bash -c 'grep -q "^NOM" "$1" && grep -q "tavorin - tirage des numéros du loto à 90 boules" "$1" &&
+             grep -q "^SYNOPSIS" "$1" && grep -q "Ctrl+N" "$1" && grep -q "^TAVORIN(6)" "$1"' _ "$work/man.txt"
+check "the copyright file is machine-readable and says GPL-3+" \
+    bash -c 'f=$1/usr/share/doc/tavorin/copyright
+             head -n 1 "$f" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+             grep -qx "License: GPL-3+" "$f"' _ "$root"
 check "the installed tavorin shows its window under Xvfb" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$probe" "$root/usr/bin/tavorin"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$probe" "$root/usr/games/tavorin"
 
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the Windows resources back and checks the manifest they carry by
 # XPath: from the resource script compiled with the MinGW resource compiler,
 # or from a built executable, which is also checked as a PE image.

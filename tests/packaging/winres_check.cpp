@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the resources of a compiled Windows resource file (.res) or of a
 // Windows executable back and checks what the executable carries: the
 // version block, the icon group IDI_ICON1 with its PNG images, and the

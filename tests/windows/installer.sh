@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer under Wine: a silent install puts the program, its
 # uninstaller and the Start menu entry in place and registers the
 # uninstaller; the installed program starts; the silent uninstall takes all
-# of it away again. Needs an X display (DISPLAY).
-# Usage: installer.sh <wine prefix> <installer.exe> <version> <build folder>
+# of it away again. Before that, the installer run by hand shows the licence
+# on a page of its own, read from a screenshot. Needs an X display (DISPLAY),
+# ImageMagick and tesseract.
+# Usage: installer.sh <wine prefix> <installer.exe> <version> <build folder> <screenshot.png>
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-prefix=$1 installer=$2 version=$3 build=$4
+prefix=$1 installer=$2 version=$3 build=$4 shot=$5
 "$here/wine-prefix.sh" "$prefix" || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -27,10 +30,31 @@ langs=$(grep -o 'MUI_LANGUAGE "[A-Za-z]*"' "$nsi" | sort -u | tr '\n' ' ')
 
 file -b "$installer" | grep -q '^PE32+ executable (GUI) x86-64'; ok "a 64-bit Windows program, like the one it installs" $?
 
+# The licence page: the welcome page, then Return ("Suivant").
+wine "$installer" & setup=$!
+title=$(timeout 60 xdotool search --sync --onlyvisible --name '^Installation de Tavorin' getwindowname 2>/dev/null | head -n 1)
+[ "$title" = "Installation de Tavorin" ]; ok "the installer opens its window, \"Installation de Tavorin\"" $?
+sleep 2; xdotool key Return
+text=""
+for _ in $(seq 15); do
+    sleep 1
+    import -window root "$shot" 2>/dev/null || continue
+    text=$(convert "$shot" -colorspace Gray -resize 300% -threshold 60% png:- | tesseract - - 2>/dev/null)
+    grep -q 'GNU GENERAL PUBLIC LICENSE' <<<"$text" && break
+done
+echo "    the screen, read back ($shot):"; grep -v '^\s*$' <<<"$text" | sed 's/^/    | /'
+grep -q 'Licence utilisateur' <<<"$text" && grep -q 'GNU GENERAL PUBLIC LICENSE' <<<"$text" &&
+    grep -q 'Version 3' <<<"$text"
+ok "the next page is the licence: \"Licence utilisateur\", the GNU GPL version 3" $?
+wineserver -k; wait $setup 2>/dev/null
+[ ! -e "$dir" ]; ok "leaving there installs nothing" $?
+
 wine "$installer" /S; wineserver -w
 [ -f "$dir/tavorin.exe" ] && cmp -s "$dir/tavorin.exe" "$build/tavorin.exe"
 ok "the silent install puts tavorin.exe in Program Files\\Tavorin" $?
 [ -f "$dir/Uninstall.exe" ]; ok "and its uninstaller" $?
+cmp -s "$dir/LICENSE.txt" "$build/LICENSE.txt" && cmp -s "$dir/THIRD-PARTY-NOTICES.txt" "$build/THIRD-PARTY-NOTICES.txt"
+ok "and beside it LICENSE.txt and THIRD-PARTY-NOTICES.txt" $?
 lnk=$(shortcuts)
 [ -n "$lnk" ]; ok "a Start menu entry \"Tavorin\" (${lnk#"$c"/})" $?
 grep -aq 'tavorin.exe' <<<"$(cat "$lnk" 2>/dev/null | tr -d '\0')"; ok "the entry starts tavorin.exe" $?

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a Wine prefix for the tests, once: a fresh 64-bit one in which Qt
 # finds the fonts it asks for, and dialogs get the keyboard focus as on
 # Windows.

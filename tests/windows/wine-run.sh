@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under Wine in the tests' prefix, on a virtual X
 # display when there is none, and passes its exit code on.
 # Usage: wine-run.sh <prefix folder> <program.exe> [arguments...]

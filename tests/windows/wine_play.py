@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the Windows executable under Wine on the current X display, with
 real X input, and judges it from the screen: one top-level window "Tavorin !"
 with its client area at the expected size and centred, a whole game by

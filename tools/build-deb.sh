@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what is missing and builds the Debian package of this source tree
+# with debhelper (packaging/debian), into build-deb/ or the folder given:
+# tavorin_<version>_amd64.deb, with its debug symbols and .buildinfo beside it.
+# Usage: tools/build-deb.sh [<output folder>]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$(realpath -m "${1:-build-deb}")
+tools/setup-debian.sh deb
+# The files' times are the commit's: two builds of one commit are the same
+# to the bit.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
+
+version=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
+project_version=$(sed -n 's/^project(Tavorin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+if [ "$version" != "$project_version" ]; then
+    echo "packaging/debian/changelog is at $version, CMakeLists.txt at $project_version" >&2
+    exit 1
+fi
+
+# The package is built from a copy of the tree (what git tracks, and new
+# files it does not ignore) with packaging/debian as its debian/ folder.
+rm -rf "$out"
+src=$out/src/tavorin-$version
+mkdir -p "$src"
+git -C "$root" ls-files -z --cached --others --exclude-standard |
+    (cd "$root" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' _) |
+    tar -C "$root" --null -T - -cf - | tar -C "$src" -xf -
+cp -r "$src/packaging/debian" "$src/debian"
+find "$src" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
+(cd "$src" && dpkg-buildpackage -b -us -uc) > "$out/build.log" 2>&1 || {
+    tail -n 60 "$out/build.log"; echo "dpkg-buildpackage failed; the whole log is $out/build.log" >&2; exit 1; }
+mv "$out"/src/*.deb "$out"/src/*.buildinfo "$out"/src/*.changes "$out"/
+ls -l "$out"/*.deb
