@@ -10,7 +10,7 @@ build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dej
 cross_qt=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
           dpkg-dev xz-utils perl python3)
 # The Debian package, and the tools that check it.
-deb=("${build[@]}" debhelper dpkg-dev)
+deb=("${build[@]}" build-essential debhelper dpkg-dev)
 deb_checks=(lintian man-db groff-base diffoscope-minimal)
 # Cross build, installer and checks of the Windows program under Wine.
 windows=("${cross_qt[@]}" nsis zip wine wine64 xvfb xauth x11-utils xdotool imagemagick
