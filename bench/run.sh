@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in Release and prints their tables.
-# Usage: bench/run.sh [start-up runs] [games]
+# Usage: bench/run.sh [start-up runs] [games] [games of the evening]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build build-bench --target bench_startup_tavorin bench_startup_bare bench_startup_label bench_startup_runner bench_handlers tavorin
+cmake --build build-bench --target bench_startup_tavorin bench_startup_bare bench_startup_label bench_startup_runner bench_handlers bench_evening tavorin
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 runs=${1:-15}
 games=${2:-60}
+evening=${3:-1000}
 echo "$(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?')"
 echo
 xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/bench_startup_runner "$runs" \
@@ -17,3 +18,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/bench_startup_runner "
     build-bench/bench/bench_startup_label
 echo
 xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/bench_handlers "$games"
+echo
+xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/bench_evening "$evening"

@@ -373,7 +373,9 @@ QString TForm1::helpText()
 
 void TForm1::Button5Click()
 {
-    QMessageBox box(QMessageBox::Information, windowTitle(), helpText(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    if (!m_help) {
+        m_help = new QMessageBox(QMessageBox::Information, windowTitle(), helpText(), QMessageBox::Ok, this);
+        m_help->setTextFormat(Qt::PlainText);
+    }
+    m_help->exec();
 }

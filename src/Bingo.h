@@ -15,6 +15,8 @@
 
 #include "ui_Bingo.h"
 
+class QMessageBox;
+
 class ImageControl;
 class QEvent;
 class QFocusEvent;
@@ -67,6 +69,9 @@ private:
     bool m_placed = false; // there, with the frame its window manager gave it
     bool m_fitQueued = false;
     QList<QMetaObject::Connection> m_screenWatch;
+    // Made once and shown again each time: a new native dialog for every
+    // round trip costs the windowing system's bookkeeping for good.
+    QMessageBox *m_help = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -17,7 +17,7 @@ windows=("${cross_qt[@]}" nsis zip wine wine64 xvfb xauth x11-utils xdotool imag
          icoutils libxml2-utils binutils-mingw-w64-x86-64 fonts-dejavu-core python3-xlib python3-pil)
 case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
-    test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev
+    test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-res0-dev
                   binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file
                   python3 valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils "${deb[@]}" "${deb_checks[@]}"
                   tesseract-ocr unzip git "${windows[@]}") ;;

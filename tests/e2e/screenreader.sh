@@ -3,11 +3,13 @@
 # Starts what a blind player has on a Linux desktop, on the current X display:
 # a session bus, the accessibility bus, a window manager and the Orca screen
 # reader, which screenreader_game.py starts with a debug file of what it says,
-# plays the game with and judges.
-# Usage: screenreader.sh <tavorin> <at-spi-bus-launcher>
+# plays the game with and judges. Another script given runs on the same
+# desktop instead, with the program, the log folder and its own arguments.
+# Usage: screenreader.sh <tavorin> <at-spi-bus-launcher> [<script> [arguments...]]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1 bus_launcher=$2
+program=$1 bus_launcher=$2 script=${3:-$here/screenreader_game.py}
+shift $(( $# < 3 ? $# : 3 ))
 work=$(mktemp -d)
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 export XDG_RUNTIME_DIR=$work/run
@@ -33,7 +35,7 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     [ $tries -gt 0 ] || { openbox_said "openbox did not take the screen in 20 s"; exit 1; }
     sleep 0.2
 done
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$here/screenreader_game.py" "$program" "$work/logs"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$script" "$program" "$work/logs" "$@"
 status=$?
 if [ $status -ne 0 ] && kill -0 "$openbox" 2>/dev/null; then
     openbox_said "openbox is still running"

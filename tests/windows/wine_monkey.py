@@ -1,0 +1,321 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The monkey on the Windows executable under Wine: random X input by XTest
+(clicks anywhere in the window and on its controls, presses and releases
+apart, keys with auto-repeat bursts, the help dialog opened and dismissed),
+seeded, judged from the screen at checkpoints:
+
+- every cell shows the blank cell or its own ball, and no ball is on the
+  board twice;
+- the confirmation bar and a live "Nouveau" are never both up;
+- while the ball is out, the draw button is off; with 90 balls on the board
+  it is off too.
+
+At the end the window is closed: the program must end with code 0. A
+failure prints the seed and the last events.
+
+Usage: wine_monkey.py <wine-run.sh> <prefix> <tavorin.exe> <art folder> [--events N] [--seed N]
+"""
+import argparse
+import collections
+import os
+import random
+import subprocess
+import sys
+import time
+
+from PIL import Image, ImageChops, ImageStat
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from checks import check, finish
+import xdesktop
+
+parser = argparse.ArgumentParser()
+parser.add_argument("wine_run")
+parser.add_argument("prefix")
+parser.add_argument("exe")
+parser.add_argument("art")
+parser.add_argument("--events", type=int, default=3000)
+parser.add_argument("--seconds", type=float, default=900)
+parser.add_argument("--seed", type=int, default=None)
+parser.add_argument("--checkpoint", type=int, default=100)
+parser.add_argument("--shot", default=None, help="where a failure saves the screen")
+args = parser.parse_args()
+seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), "little")
+rng = random.Random(seed)
+print("monkey seed %d (replay with --seed %d)" % (seed, seed), flush=True)
+
+d = display.Display()
+root = d.screen().root
+last = collections.deque(maxlen=40)
+game = subprocess.Popen([args.wine_run, args.prefix, args.exe])
+
+
+def give_up(why):
+    check(False, why)
+    if args.shot:
+        geo = d.screen()
+        raw = root.get_image(0, 0, geo.width_in_pixels, geo.height_in_pixels, X.ZPixmap, 0xFFFFFFFF)
+        Image.frombytes("RGB", (geo.width_in_pixels, geo.height_in_pixels), raw.data, "raw", "BGRX").save(args.shot)
+        print("the screen: %s" % args.shot)
+    print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
+    if game.poll() is None:
+        game.kill()
+    finish()
+
+
+def shown_tops():
+    tops = []
+    for w in root.query_tree().children:
+        try:
+            a = w.get_attributes()
+        except Exception:
+            continue
+        if a.map_state == X.IsViewable and not a.override_redirect:
+            tops.append(w)
+    return tops
+
+
+win = xdesktop.wait_for(d, lambda: next((w for w in shown_tops() if xdesktop.title(d, w) == "Tavorin !"), None), 90)
+if win is None:
+    give_up("the game window shows")
+time.sleep(2)
+
+
+def dialogs_shown():
+    """Windows over the game window the size of a dialog: without a window
+    manager Wine shows the help as an override-redirect window."""
+    found = []
+    for w in root.query_tree().children:
+        try:
+            a, g = w.get_attributes(), w.get_geometry()
+        except Exception:
+            continue
+        if w.id != win.id and a.map_state == X.IsViewable and g.width >= 200 and g.height >= 100:
+            found.append(w)
+    return found
+
+
+def origin():
+    p = win.translate_coords(root, 0, 0)
+    return -p.x, -p.y
+
+
+def grab(x, y, w, h):
+    ox, oy = origin()
+    raw = root.get_image(ox + x, oy + y, w, h, X.ZPixmap, 0xFFFFFFFF)
+    return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
+
+
+def mean_distance(a, b):
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
+
+
+def move(x, y):
+    ox, oy = origin()
+    xtest.fake_input(d, X.MotionNotify, x=ox + int(x), y=oy + int(y))
+
+
+def click(x, y):
+    move(x, y)
+    xtest.fake_input(d, X.ButtonPress, 1)
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+
+
+def key(name, hold=0.0):
+    mods = []
+    if name.startswith("ctrl+"):
+        mods, name = [d.keysym_to_keycode(XK.string_to_keysym("Control_L"))], name[5:]
+    if name == "shift+Tab":
+        mods, name = [d.keysym_to_keycode(XK.string_to_keysym("Shift_L"))], "Tab"
+    code = d.keysym_to_keycode(XK.string_to_keysym(name))
+    for m in mods:
+        xtest.fake_input(d, X.KeyPress, m)
+    xtest.fake_input(d, X.KeyPress, code)
+    d.sync()
+    if hold:
+        time.sleep(hold)
+    xtest.fake_input(d, X.KeyRelease, code)
+    for m in reversed(mods):
+        xtest.fake_input(d, X.KeyRelease, m)
+    d.sync()
+
+
+# The layout at scale 1 (the prefix's 96 DPI); below the title band
+# everything moves down 24 while the confirmation bar is up.
+PLACES = {"nouveau": (689, 24), "aide": (771, 24), "oui": (670, 72), "non": (745, 72),
+          "draw": (399, 568), "ball": (400, 296)}
+NOUVEAU, DRAW, BAR = (654, 10, 70, 28), (309, 552, 180, 32), (10, 48, 415, 48)
+CELL, BOARD = 40, (200, 116)
+NEUTRAL = (4, 300)  # on the background, left of the board
+
+
+def settled(region_list, seconds=3):
+    lastviews = [grab(*r) for r in region_list]
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        time.sleep(0.1)
+        now = [grab(*r) for r in region_list]
+        if all(mean_distance(a, b) < 0.5 for a, b in zip(lastviews, now)):
+            return now
+        lastviews = now
+    return lastviews
+
+
+def cell_region(n, dy):
+    col, row = (n - 1) % 10, (n - 1) // 10
+    return (BOARD[0] + col * CELL + 2, BOARD[1] + row * CELL + 2 + dy, CELL - 4, CELL - 4)
+
+
+# References, taken by playing the first steps by hand.
+move(*NEUTRAL)
+ref = {}
+ref["nouveau on"], ref["draw off"], ref["bar down"] = settled([NOUVEAU, DRAW, BAR])
+background = [grab(*cell_region(n, 0)) for n in range(1, 91)]
+click(*PLACES["nouveau"]); move(*NEUTRAL)
+ref["nouveau off"], ref["bar up"] = settled([NOUVEAU, BAR])
+click(*PLACES["oui"]); move(*NEUTRAL)
+time.sleep(1)
+ref["draw on"], = settled([DRAW])
+blank = settled([cell_region(n, 0) for n in range(1, 91)])
+size = blank[0].size
+balls = {}
+for n in range(1, 91):
+    pic = Image.open(os.path.join(args.art, "balls", f"ball{n}.png")).convert("RGB")
+    balls[n] = pic.crop((2, 2, 2 + size[0], 2 + size[1]))
+popup_pics = {n: Image.open(os.path.join(args.art, "balls", f"ball{n}.png")).convert("RGB").resize((100, 100), Image.BILINEAR)
+              for n in range(1, 91)}
+check(mean_distance(ref["nouveau on"], ref["nouveau off"]) > 3 and mean_distance(ref["draw on"], ref["draw off"]) > 3
+      and mean_distance(ref["bar up"], ref["bar down"]) > 3,
+      "the references tell a live button from an off one, and the bar up from down")
+
+
+def nearest(view, refs):
+    return min(refs, key=lambda k: mean_distance(view, ref[k]))
+
+
+def read_screen():
+    move(*NEUTRAL)
+    d.sync()
+    time.sleep(0.5)  # Wine catches up with the input sent
+    nouveau_v, draw_v, bar_v = settled([NOUVEAU, DRAW, BAR])
+    dialog = bool(dialogs_shown())
+    bar = nearest(bar_v, ["bar up", "bar down"]) == "bar up"
+    dy = 24 if bar else 0
+    s = {"dialog": dialog, "bar": bar,
+         "nouveau": nearest(nouveau_v, ["nouveau on", "nouveau off"]) == "nouveau on",
+         "draw": nearest(draw_v, ["draw on", "draw off"]) == "draw on"}
+    # The ball out: the pop-up's square shows a ball picture.
+    pop = grab(350, 246 + dy, 100, 100)
+    best = min(popup_pics, key=lambda n: mean_distance(pop, popup_pics[n]))
+    s["ball"] = best if mean_distance(pop, popup_pics[best]) < 12 else None
+    cells, unknown = [], []
+    if bar:  # the board moved down over another part of the card
+        s["cells"], s["unknown"] = [], []
+        return s
+    views = settled([cell_region(n, dy) for n in range(1, 91)], 2)
+    for n, view in enumerate(views, 1):
+        x, y, w, h = cell_region(n, dy)
+        if s["ball"] is not None and x < 450 and x + w > 350 and y < 346 + dy and y + h > 246 + dy:
+            continue  # under the ball out
+        # The board lays its cells at 80 % over the card; ball n goes to cell n.
+        seen = {b: mean_distance(view, Image.blend(background[n - 1], balls[b], 0.8)) for b in balls}
+        got = min(seen, key=seen.get)
+        if mean_distance(view, blank[n - 1]) <= seen[got]:
+            continue
+        cells.append(got)
+        if got != n:
+            unknown.append((n, got))
+    s["cells"], s["unknown"] = cells, unknown
+    s["dialog"] = s["dialog"] or bool(dialogs_shown())  # one may have come up meanwhile
+    return s
+
+
+def judge(s):
+    problems = []
+    cells = s["cells"]
+    if s["dialog"]:
+        return problems  # the board is partly behind it
+    if s["unknown"] and s["ball"] is None:
+        problems.append("cells show another ball than their own (cell, ball): %s" % s["unknown"][:10])
+    if len(set(cells)) != len(cells):
+        problems.append("a ball is on the board twice: %s" % sorted(cells))
+    if s["bar"] and s["nouveau"]:
+        problems.append("the confirmation bar and \"Nouveau\" are both live")
+    if not s["bar"] and not s["nouveau"]:
+        problems.append("no confirmation bar, and \"Nouveau\" is off")
+    if s["ball"] is not None and s["draw"]:
+        problems.append("ball %d is out and the draw button is on" % s["ball"])
+    if len(cells) == 90 and s["draw"]:
+        problems.append("90 balls on the board and the draw button is on")
+    return problems
+
+
+AIM = {"draw": 6, "ball": 6, "nouveau": 0.5, "oui": 0.5, "non": 1, "aide": 0.15}
+KEYS = ["space", "Return", "Tab", "shift+Tab", "Escape", "F1", "ctrl+n", "a", "7"]
+sent = checkpoints = bursts = dialogs = 0
+most = 0
+start = time.monotonic()
+while sent < args.events:
+    if time.monotonic() - start > args.seconds:
+        give_up("%d events within %d s (only %d sent)" % (args.events, args.seconds, sent))
+    if game.poll() is not None:
+        give_up("the program is still running after %d events (it ended with %s)" % (sent, game.returncode))
+    if sent // args.checkpoint >= checkpoints:
+        s = read_screen()
+        problems = judge(s)
+        if problems:
+            give_up("checkpoint %d after %d events: %s (%s)" % (checkpoints, sent, "; ".join(problems), s))
+        dialogs += s["dialog"]
+        most = max(most, len(s["cells"]))
+        checkpoints += 1
+    elif sent % 20 < 2 and dialogs_shown() and rng.random() < 0.5:
+        # The help is up: dismissed as a player would, often soon.
+        key(rng.choice(["Return", "Escape", "space"])); last.append("the help dismissed by a key"); sent += 2
+        continue
+    r = rng.random()
+    if r < 0.25:
+        x, y = rng.randrange(800), rng.randrange(640)
+        click(x, y); last.append("click at %d,%d" % (x, y)); sent += 3
+    elif r < 0.70:
+        what = rng.choices(sorted(AIM), weights=[AIM[k] for k in sorted(AIM)])[0]
+        x, y = PLACES[what]
+        click(x + rng.randint(-5, 5), y + rng.randint(-4, 4)); last.append("click on %s" % what); sent += 3
+    elif r < 0.74:
+        ax, ay, bx, by = rng.randrange(800), rng.randrange(640), rng.randrange(800), rng.randrange(640)
+        move(ax, ay); xtest.fake_input(d, X.ButtonPress, 1); move(bx, by); xtest.fake_input(d, X.ButtonRelease, 1)
+        d.sync(); last.append("press at %d,%d, release at %d,%d" % (ax, ay, bx, by)); sent += 4
+    elif r < 0.76:
+        k = rng.choice(["space", "Return", "Escape", "F1"])
+        key(k, rng.uniform(0.3, 0.7)); last.append("%s held" % k); sent += 2; bursts += 1
+    else:
+        k = "space" if rng.random() < 0.4 else rng.choice(KEYS)
+        key(k); last.append("key %s" % k); sent += 2
+    if rng.random() < 0.5:
+        time.sleep(0.005)
+
+s = read_screen()
+problems = judge(s)
+check(not problems, "the last checkpoint (%d in all) finds a state the game can be in%s"
+      % (checkpoints + 1, ": " + "; ".join(problems) if problems else ""))
+print("%d events sent in %.0f s (seed %d): %d checkpoints, %d auto-repeat bursts, the help dialog up at %d, "
+      "up to %d balls on the board" % (sent, time.monotonic() - start, seed, checkpoints + 1, bursts, dialogs, most),
+      flush=True)
+for _ in range(3):
+    if not dialogs_shown():
+        break
+    key("Escape")
+    time.sleep(1)
+xdesktop.close(d, win)
+try:
+    code = game.wait(30)
+except subprocess.TimeoutExpired:
+    game.kill()
+    code = None
+check(code == 0, "closing the window ends the program with code 0 (%s)" % code)
+if code != 0:
+    print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
+finish()
