@@ -29,29 +29,7 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-# The source comes from the same archive as the machine's binary packages.
-if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx 'Sources'; then
-    src_list=/etc/apt/sources.list.d/tavorin-deb-src.sources
-    echo "Adding source entries for the machine's archive: $src_list"
-    tmp=$(mktemp)
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] && [ "$f" != "$src_list" ] || continue
-        sed -E 's/^Types:.*/Types: deb-src/' "$f" >> "$tmp"; echo >> "$tmp"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        awk '$1 == "deb" { $1 = "deb-src"; print }' /etc/apt/sources.list > "$tmp.list"
-        if [ -s "$tmp.list" ]; then
-            "${sudo[@]}" install -m 644 "$tmp.list" /etc/apt/sources.list.d/tavorin-deb-src.list
-        fi
-        rm -f "$tmp.list"
-    fi
-    if [ -s "$tmp" ]; then "${sudo[@]}" install -m 644 "$tmp" "$src_list"; fi
-    rm -f "$tmp"
-    "${sudo[@]}" apt-get update -qq
-fi
+"$here/deb-src.sh"
 "$here/setup-debian.sh" cross-qt
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/tavorin-qt.XXXXXX")
