@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""What the end-to-end scripts ask of an X display: a window's title, and
-waiting for something to come true while the display's events are drained,
-and closing a window as its close button does."""
+"""What the end-to-end scripts ask of an X display: a window's title, the
+top-level windows shown, waiting for something to come true while the
+display's events are drained, closing a window as its close button does, and
+a key pressed by XTest."""
 import time
 
-from Xlib import X, protocol
+from Xlib import X, XK, protocol
+from Xlib.ext import xtest
 
 
 def title(d, win):
@@ -16,6 +18,19 @@ def title(d, win):
         return win.get_wm_name() or ""
     except Exception:
         return ""
+
+
+def shown_tops(d):
+    """The top-level windows that are mapped and not override-redirect."""
+    tops = []
+    for win in d.screen().root.query_tree().children:
+        try:
+            attrs = win.get_attributes()
+        except Exception:
+            continue
+        if attrs.map_state == X.IsViewable and not attrs.override_redirect:
+            tops.append(win)
+    return tops
 
 
 def wait_for(d, predicate, seconds):
@@ -36,4 +51,25 @@ def close(d, win):
     event = protocol.event.ClientMessage(window=win, client_type=d.intern_atom("WM_PROTOCOLS"),
                                          data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
     win.send_event(event, event_mask=X.NoEventMask)
+    d.sync()
+
+
+def key(d, name, hold=0.0):
+    """Presses and releases a key by XTest: a keysym name, after "ctrl+" or
+    "shift+" for a modifier held with it; held `hold` seconds, while the
+    server repeats it."""
+    mods = []
+    for prefix, modifier in (("ctrl+", "Control_L"), ("shift+", "Shift_L")):
+        if name.startswith(prefix):
+            mods, name = [d.keysym_to_keycode(XK.string_to_keysym(modifier))], name[len(prefix):]
+    code = d.keysym_to_keycode(XK.string_to_keysym(name))
+    for m in mods:
+        xtest.fake_input(d, X.KeyPress, m)
+    xtest.fake_input(d, X.KeyPress, code)
+    d.sync()
+    if hold:
+        time.sleep(hold)
+    xtest.fake_input(d, X.KeyRelease, code)
+    for m in reversed(mods):
+        xtest.fake_input(d, X.KeyRelease, m)
     d.sync()

@@ -195,8 +195,6 @@ def write(args):
 
     with open(args.out, "w", encoding="utf-8", newline="\r\n") as f:
         f.write("\n".join(out) + "\n")
-    with open(args.out + ".parts", "w", encoding="utf-8") as f:
-        f.write("\n".join(sorted(modules) + sorted(bundled) + sorted(packages)) + "\n")
 
 
 def main():

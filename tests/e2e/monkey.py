@@ -27,7 +27,7 @@ import sys
 import time
 
 import pyatspi
-from Xlib import X, XK, display
+from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -158,30 +158,11 @@ def geometry():
     return -t.x, -t.y, g.width, g.height
 
 
-KEYS = ["space", "Return", "Tab", "ISO_Left_Tab", "Escape", "F1", "ctrl+n"] + list("anqzo19") + ["KP_Enter"]
-
-
-def keycode(name):
-    return d.keysym_to_keycode(XK.string_to_keysym(name))
+KEYS = ["space", "Return", "Tab", "shift+Tab", "Escape", "F1", "ctrl+n"] + list("anqzo19") + ["KP_Enter"]
 
 
 def key(name, hold=0.0):
-    mods = []
-    if name.startswith("ctrl+"):
-        mods, name = [keycode("Control_L")], name[5:]
-    if name == "ISO_Left_Tab":
-        mods, name = [keycode("Shift_L")], "Tab"
-    code = keycode(name)
-    for m in mods:
-        xtest.fake_input(d, X.KeyPress, m)
-    xtest.fake_input(d, X.KeyPress, code)
-    d.sync()
-    if hold:
-        time.sleep(hold)  # the server repeats the key meanwhile
-    xtest.fake_input(d, X.KeyRelease, code)
-    for m in reversed(mods):
-        xtest.fake_input(d, X.KeyRelease, m)
-    d.sync()
+    xdesktop.key(d, name, hold)
 
 
 def move(x, y):

@@ -25,7 +25,7 @@ import sys
 import time
 
 from PIL import Image, ImageChops, ImageStat
-from Xlib import X, XK, display
+from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -66,19 +66,7 @@ def give_up(why):
     finish()
 
 
-def shown_tops():
-    tops = []
-    for w in root.query_tree().children:
-        try:
-            a = w.get_attributes()
-        except Exception:
-            continue
-        if a.map_state == X.IsViewable and not a.override_redirect:
-            tops.append(w)
-    return tops
-
-
-win = xdesktop.wait_for(d, lambda: next((w for w in shown_tops() if xdesktop.title(d, w) == "Tavorin !"), None), 90)
+win = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if xdesktop.title(d, w) == "Tavorin !"), None), 90)
 if win is None:
     give_up("the game window shows")
 time.sleep(2)
@@ -126,22 +114,7 @@ def click(x, y):
 
 
 def key(name, hold=0.0):
-    mods = []
-    if name.startswith("ctrl+"):
-        mods, name = [d.keysym_to_keycode(XK.string_to_keysym("Control_L"))], name[5:]
-    if name == "shift+Tab":
-        mods, name = [d.keysym_to_keycode(XK.string_to_keysym("Shift_L"))], "Tab"
-    code = d.keysym_to_keycode(XK.string_to_keysym(name))
-    for m in mods:
-        xtest.fake_input(d, X.KeyPress, m)
-    xtest.fake_input(d, X.KeyPress, code)
-    d.sync()
-    if hold:
-        time.sleep(hold)
-    xtest.fake_input(d, X.KeyRelease, code)
-    for m in reversed(mods):
-        xtest.fake_input(d, X.KeyRelease, m)
-    d.sync()
+    xdesktop.key(d, name, hold)
 
 
 # The layout at scale 1 (the prefix's 96 DPI); below the title band

@@ -29,19 +29,6 @@ screen_w, screen_h = d.screen().width_in_pixels, d.screen().height_in_pixels
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
 
 
-def shown_tops():
-    """The top-level windows that are mapped and not override-redirect."""
-    tops = []
-    for win in root.query_tree().children:
-        try:
-            attrs = win.get_attributes()
-        except Exception:
-            continue
-        if attrs.map_state == X.IsViewable and not attrs.override_redirect:
-            tops.append(win)
-    return tops
-
-
 def origin(win):
     pos = win.translate_coords(root, 0, 0)
     return -pos.x, -pos.y
@@ -123,12 +110,12 @@ def nearest_ball(view, background, balls):
 
 start = time.monotonic()
 game = subprocess.Popen([wine_run, prefix, exe])
-window = xdesktop.wait_for(d, lambda: next((w for w in shown_tops() if xdesktop.title(d, w) == "Tavorin !"), None), 60)
+window = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if xdesktop.title(d, w) == "Tavorin !"), None), 60)
 if not check(window is not None, "a window titled \"Tavorin !\" is shown (%.1f s)" % (time.monotonic() - start)):
     game.kill()
     sys.exit(1)
 time.sleep(2)  # any other window would show up by now
-others = [xdesktop.title(d, w) for w in shown_tops() if w.id != window.id]
+others = [xdesktop.title(d, w) for w in xdesktop.shown_tops(d) if w.id != window.id]
 check(not others, "it is the only window shown (others: %s)" % others)
 
 geo = window.get_geometry()
@@ -224,14 +211,14 @@ after = settled_board(window)
 check(not any(differs(a, b, 3) for a, b in zip(done, after)), "after the 90th ball, neither Space nor the button draws")
 
 click(window, 771, 24)  # "?"
-dialog = xdesktop.wait_for(d, lambda: next((w for w in shown_tops() if w.id != window.id), None), 10)
+dialog = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if w.id != window.id), None), 10)
 check(dialog is not None and xdesktop.title(d, dialog) == "Tavorin !",
       "\"?\" shows the help dialog (\"%s\")" % (xdesktop.title(d, dialog) if dialog else ""))
 if dialog is not None:
     dgeo = dialog.get_geometry()
     print("  help dialog: %d x %d" % (dgeo.width, dgeo.height))
     xdesktop.close(d, dialog)
-    gone = xdesktop.wait_for(d, lambda: all(w.id != dialog.id for w in shown_tops()), 10)
+    gone = xdesktop.wait_for(d, lambda: all(w.id != dialog.id for w in xdesktop.shown_tops(d)), 10)
     check(gone, "the help dialog closes")
 
 xdesktop.close(d, window)
