@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game's steps as a click gives them (handler, focus move, repaint), each
+// in a function of its own so that callgrind can count its instructions
+// alone (bench/steps.sh), and the region of the window each step repaints.
+//
+// Usage: steps_bench [games]
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QRegion>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "Bingo.h"
+#include "Unit2.h"
+#include "imagecontrol.h"
+#include "windows10look.h"
+
+namespace {
+
+// The window's area that paint events covered, in window coordinates.
+class RepaintRecorder : public QObject
+{
+public:
+    explicit RepaintRecorder(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    QRegion take() { return std::exchange(m_painted, QRegion()); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->window() == m_window)
+                m_painted += static_cast<QPaintEvent *>(event)->region().translated(w->mapTo(m_window, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QRegion m_painted;
+};
+
+void repaintNow() { QCoreApplication::processEvents(); }
+
+int area(const QRegion &r)
+{
+    int a = 0;
+    for (const QRect &rect : r)
+        a += rect.width() * rect.height();
+    return a;
+}
+
+QRect windowRect(const QWidget *w) { return QRect(w->mapTo(w->window(), QPoint()), w->size()); }
+
+} // namespace
+
+// Kept out of line: bench/steps.sh counts each one's instructions by name.
+extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinNewGame()
+{
+    Form1->Button3Click();
+    repaintNow();
+}
+
+extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinDrawByClick()
+{
+    Form1->Button2->click();
+    repaintNow();
+}
+
+extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinCollectByClick()
+{
+    emit Form1->Image91->clicked();
+    repaintNow();
+}
+
+extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinWholeGame()
+{
+    tavorinNewGame();
+    for (int k = 0; k < 90; ++k) {
+        tavorinDrawByClick();
+        tavorinCollectByClick();
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Windows10Look::apply(app);
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    auto form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
+    Form1->activateWindow();
+    QTest::qWaitForWindowActive(Form1);
+    repaintNow();
+
+    // One game with its repaints recorded; the regions are the same in every game.
+    RepaintRecorder recorder(Form1);
+    tavorinNewGame();
+    recorder.take();
+    QRegion draws, lastCollect;
+    int drawArea = 0, collectArea = 0;
+    for (int k = 0; k < 90; ++k) {
+        tavorinDrawByClick();
+        const QRegion d = recorder.take();
+        draws += d;
+        drawArea += area(d);
+        tavorinCollectByClick();
+        const QRegion c = recorder.take();
+        lastCollect = c;
+        collectArea += area(c);
+    }
+    const QRegion drawExpected = QRegion(windowRect(Form1->Image91)) + windowRect(Form1->Label1)
+                                 + windowRect(Form1->Button2);
+    std::printf("draw repaints %d px on average (pop-up, plate and button: %d px); outside them: %d px\n",
+                drawArea / 90, area(drawExpected), area(draws - drawExpected));
+    for (const QRect &r : draws)
+        std::printf("  draw  %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
+    std::printf("collect repaints %d px on average; the last one:\n", collectArea / 90);
+    for (const QRect &r : lastCollect)
+        std::printf("  collect %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
+
+    for (int g = 0; g < games; ++g)
+        tavorinWholeGame();
+    Form2 = nullptr;
+    Form1 = nullptr;
+    return 0;
+}
