@@ -18,6 +18,9 @@
 // CLOCK_MONOTONIC time at which it spawned the process, and the process
 // reports how long after that its window finished its first paint, with its
 // peak resident memory at that moment, then ends at once.
+//
+// Given a window, it watches that one; given the application, the first
+// window that paints.
 class FirstPaintProbe : public QObject
 {
 public:
@@ -26,11 +29,16 @@ public:
     {
         window->installEventFilter(this);
     }
+    explicit FirstPaintProbe(QCoreApplication *app)
+        : QObject(app)
+    {
+        app->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Paint && !m_seen) {
+        if (event->type() == QEvent::Paint && !m_seen && isWatched(watched)) {
             m_seen = true;
             // Runs once the paint has been handled and the backing store flushed.
             QMetaObject::invokeMethod(this, &FirstPaintProbe::report, Qt::QueuedConnection);
@@ -39,6 +47,13 @@ protected:
     }
 
 private:
+    bool isWatched(QObject *watched) const
+    {
+        if (m_window)
+            return watched == m_window;
+        return watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow();
+    }
+
     static long peakResidentKiB()
     {
         FILE *f = std::fopen("/proc/self/status", "r");
@@ -64,7 +79,7 @@ private:
         _exit(0);
     }
 
-    QWidget *m_window;
+    QWidget *m_window = nullptr;
     bool m_seen = false;
 };
 

@@ -20,8 +20,9 @@ for step in tavorinDrawByClick tavorinCollectByClick tavorinWholeGame; do
         *) calls=$((games * 90 + 90)) ;;
     esac
     echo "$step: $((total / calls)) instructions a call ($calls calls)"
-    callgrind_annotate --inclusive=yes "$out/$step.out" 2>/dev/null | sed -n '/^ *Ir/,$p' | sed -n '3,40p' \
-        | sed 's/ \[[^]]*\]$//' | cut -c1-160
+    # Where they go: the functions that spend them, with their library.
+    callgrind_annotate "$out/$step.out" 2>/dev/null | sed -n '/^ *Ir  *file:function/,$p' | sed -n '3,27p' \
+        | sed -E 's/\(([^()]|\([^()]*\))*\)//g' | cut -c1-150
     echo
 done
 rm -rf "$out"

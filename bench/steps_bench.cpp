@@ -108,34 +108,41 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(Form1))
         return 1;
     Form1->activateWindow();
-    QTest::qWaitForWindowActive(Form1);
+    if (!QTest::qWaitForWindowActive(Form1))
+        return 1;
     repaintNow();
 
     // One game with its repaints recorded; the regions are the same in every game.
     RepaintRecorder recorder(Form1);
     tavorinNewGame();
     recorder.take();
-    QRegion draws, lastCollect;
-    int drawArea = 0, collectArea = 0;
+    // What each step changes: a draw shows the pop-up, the number and the
+    // button turned off; a collect hides the pop-up, fills the ball's cell and
+    // turns the button back on.
+    long drawArea = 0, drawBeyond = 0, collectArea = 0, collectBeyond = 0;
+    QRegion beyond;
     for (int k = 0; k < 90; ++k) {
         tavorinDrawByClick();
         const QRegion d = recorder.take();
-        draws += d;
+        const QRegion popup(windowRect(Form1->Image91)); // laid out once shown
+        const QRegion drawChanges = popup + windowRect(Form1->Label1) + windowRect(Form1->Button2);
         drawArea += area(d);
+        drawBeyond += area(d - drawChanges);
+        beyond += d - drawChanges;
+        const int n = Form1->Label1->text().toInt();
+        const QWidget *cell = Form1->Panel1->findChild<QWidget *>(QStringLiteral("Image%1").arg(n));
         tavorinCollectByClick();
         const QRegion c = recorder.take();
-        lastCollect = c;
+        const QRegion collectChanges = popup + windowRect(cell) + windowRect(Form1->Button2);
         collectArea += area(c);
+        collectBeyond += area(c - collectChanges);
+        beyond += c - collectChanges;
     }
-    const QRegion drawExpected = QRegion(windowRect(Form1->Image91)) + windowRect(Form1->Label1)
-                                 + windowRect(Form1->Button2);
-    std::printf("draw repaints %d px on average (pop-up, plate and button: %d px); outside them: %d px\n",
-                drawArea / 90, area(drawExpected), area(draws - drawExpected));
-    for (const QRect &r : draws)
-        std::printf("  draw  %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
-    std::printf("collect repaints %d px on average; the last one:\n", collectArea / 90);
-    for (const QRect &r : lastCollect)
-        std::printf("  collect %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
+    std::printf("| step | repainted, average | beyond what it changes, average |\n|---|---|---|\n");
+    std::printf("| draw by click | %ld px | %ld px |\n", drawArea / 90, drawBeyond / 90);
+    std::printf("| collect by click | %ld px | %ld px |\n", collectArea / 90, collectBeyond / 90);
+    for (const QRect &r : beyond)
+        std::printf("beyond: %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
 
     for (int g = 0; g < games; ++g)
         tavorinWholeGame();

@@ -9,10 +9,6 @@
 #include "Unit2.h"
 #include "windows10look.h"
 
-#ifdef TAVORIN_STARTUP_PROBE
-#include "firstpaint.h" // start-up benchmark build only
-#endif
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -26,9 +22,6 @@ int main(int argc, char *argv[])
     auto form2 = std::make_unique<TForm2>();
     Form2 = form2.get();
 
-#ifdef TAVORIN_STARTUP_PROBE
-    FirstPaintProbe probe(Form1);
-#endif
     Form1->show();
     const int code = app.exec();
 

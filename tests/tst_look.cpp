@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include "gamewindows.h"
+#include "windows10style.h"
 
 // The game's screens against pictures of the same screens kept in
 // tests/look/<platform>-<scale>/, pixel for pixel. Text may be rasterised a
@@ -26,6 +28,7 @@ class tst_Look : public QObject
     Q_OBJECT
 
 private slots:
+    void styleIsTheProgramsOwn();
     void screens_data();
     void screens();
 };
@@ -117,6 +120,35 @@ Difference compare(const QImage &a, const QImage &b, const QRegion &captions)
 }
 
 } // namespace
+
+// The look comes from the program's style alone: no style sheet anywhere,
+// which would route every control through Qt's style sheet engine.
+void tst_Look::styleIsTheProgramsOwn()
+{
+    GameWindows w;
+    QVERIFY(w.exposed());
+    QTimer::singleShot(0, w.form1(), [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                box->accept();
+    });
+    userClick(w.form1()->Button5); // the help dialog exists from then on
+    QVERIFY(qobject_cast<Windows10Style *>(QApplication::style()));
+    QCOMPARE(qApp->styleSheet(), QString());
+    int windows = 0;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        QVERIFY2(widget->styleSheet().isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!widget->testAttribute(Qt::WA_StyleSheet), qPrintable(widget->objectName()));
+        QVERIFY2(widget->style() == QApplication::style(), qPrintable(widget->objectName()));
+        windows += widget->isWindow();
+    }
+    QVERIFY(windows >= 3); // the game window, the artwork window and the help dialog
+    QDirIterator resources(QStringLiteral(":/"), QDirIterator::Subdirectories);
+    while (resources.hasNext()) {
+        const QString file = resources.next();
+        QVERIFY2(!file.endsWith(QLatin1String(".qss")), qPrintable(file));
+    }
+}
 
 void tst_Look::screens_data()
 {

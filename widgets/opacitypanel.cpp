@@ -33,10 +33,15 @@ qreal OpacityPanel::absoluteOpacity(const QWidget *widget)
 
 void OpacityPanel::paintEvent(QPaintEvent *)
 {
-    // The look comes from the application style sheet.
     QStyleOption option;
     option.initFrom(this);
     QPainter p(this);
     p.setOpacity(absoluteOpacity(this));
     style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
 }
+
+// The panel draws nothing that depends on the focus, which it takes when a
+// game is over: QWidget's own handlers would repaint all of it.
+void OpacityPanel::focusInEvent(QFocusEvent *) {}
+
+void OpacityPanel::focusOutEvent(QFocusEvent *) {}

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QFocusEvent;
+
 // A plain panel drawn at a given opacity. Its opacity multiplies into that of
 // everything drawn inside it (see absoluteOpacity()), so each child is drawn
 // on its own at the combined opacity and only what changes is repainted.
@@ -24,6 +26,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     qreal m_opacity = 1.0;

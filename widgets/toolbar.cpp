@@ -12,9 +12,8 @@ ToolBar::ToolBar(QWidget *parent)
 
 void ToolBar::paintEvent(QPaintEvent *)
 {
-    // The look comes from the application style sheet.
-    QStyleOption option;
+    QStyleOptionToolBar option;
     option.initFrom(this);
     QPainter p(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+    style()->drawPrimitive(QStyle::PE_PanelToolBar, &option, &p, this);
 }

@@ -7,7 +7,7 @@ class QApplication;
 namespace Windows10Look {
 
 // Gives every control of the application the flat Windows 10 look,
-// on every platform, from one embedded style sheet.
+// on every platform, through the application style Windows10Style.
 void apply(QApplication &app);
 
 } // namespace Windows10Look

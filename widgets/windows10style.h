@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef WINDOWS10STYLE_H
+#define WINDOWS10STYLE_H
+
+#include <QProxyStyle>
+
+class QApplication;
+class QPainter;
+class QPalette;
+class QStyleOption;
+class QWidget;
+
+// The flat Windows 10 look, drawn over Fusion:
+// - push buttons with a one-pixel frame, lighter and blue-edged under the
+//   mouse, darker while pressed, greyed while disabled; a two-pixel blue
+//   frame marks the focused one once the keyboard has been used in its window;
+// - dialog buttons at least 75 x 23;
+// - the plain bands of ToolBar and the plain panel of OpacityPanel.
+// A control whose description gives it a `fontPixelSize` (a number) has its
+// font at that size in device-independent pixels, whatever the screen's DPI;
+// its children inherit it as they inherit any font.
+class Windows10Style : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    Windows10Style();
+
+    QPalette standardPalette() const override;
+    void polish(QWidget *widget) override;
+    void polish(QApplication *app) override;
+    void unpolish(QApplication *app) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                           const QWidget *widget) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+#endif
