@@ -17,9 +17,14 @@ for step in tavorinDrawByClick tavorinCollectByClick tavorinWholeGame; do
     total=$(sed -n 's/^summary: //p;s/^totals: //p' "$out/$step.out" | head -1)
     case $step in
         tavorinWholeGame) calls=$games ;;
-        *) calls=$((games * 90 + 90)) ;;
+        *) calls=$((games * 90)) ;;
     esac
     echo "$step: $((total / calls)) instructions a call ($calls calls)"
+    # What the program's own painting and the steps around it cost, inclusive.
+    callgrind_annotate --inclusive=yes --threshold=100 "$out/$step.out" 2>/dev/null \
+        | grep -E ':(ImageControl|RectangleShape|OpacityPanel|ToolBar)::paintEvent|:QPushButton::paintEvent|:QLabel::paintEvent|:TForm1::(Button2Click|Image91Click|focusNextStep)|:QWidget::setFocus|:QWidgetRepaintManager::(paintAndFlush|flush)\b|:QPainter::drawPixmap\(QPointF|:QWidgetPrivate::paintBackground|:QXcbBackingStore::flush' \
+        | sed -E 's/\(([^()]|\([^()]*\))*\)//g; s/ \[[^]]*\]$//' | awk -v n="$calls" '{gsub(",","",$1); printf "  %9d a call  %s\n", $1 / n, $NF}'
+    echo "  functions that spend them:"
     # Where they go: the functions that spend them, with their library.
     callgrind_annotate "$out/$step.out" 2>/dev/null | sed -n '/^ *Ir  *file:function/,$p' | sed -n '3,27p' \
         | sed -E 's/\(([^()]|\([^()]*\))*\)//g' | cut -c1-150

@@ -66,28 +66,34 @@ QRect windowRect(const QWidget *w) { return QRect(w->mapTo(w->window(), QPoint()
 
 } // namespace
 
-// Kept out of line: bench/steps.sh counts each one's instructions by name.
-extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinNewGame()
+void newGame()
 {
     Form1->Button3Click();
     repaintNow();
 }
 
-extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinDrawByClick()
+void drawByClick()
 {
     Form1->Button2->click();
     repaintNow();
 }
 
-extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinCollectByClick()
+void collectByClick()
 {
     emit Form1->Image91->clicked();
     repaintNow();
 }
 
-extern "C" Q_DECL_EXPORT __attribute__((noinline)) void tavorinWholeGame()
+// Kept out of line (noipa: not merged with the identical functions above)
+// and apart from the first game, which also decodes the
+// pictures: bench/steps.sh counts each one's instructions by name.
+extern "C" Q_DECL_EXPORT __attribute__((noipa)) void tavorinDrawByClick() { drawByClick(); }
+
+extern "C" Q_DECL_EXPORT __attribute__((noipa)) void tavorinCollectByClick() { collectByClick(); }
+
+extern "C" Q_DECL_EXPORT __attribute__((noipa)) void tavorinWholeGame()
 {
-    tavorinNewGame();
+    newGame();
     for (int k = 0; k < 90; ++k) {
         tavorinDrawByClick();
         tavorinCollectByClick();
@@ -113,17 +119,17 @@ int main(int argc, char *argv[])
     repaintNow();
 
     // One game with its repaints recorded; the regions are the same in every game.
-    RepaintRecorder recorder(Form1);
-    tavorinNewGame();
-    recorder.take();
+    auto recorder = std::make_unique<RepaintRecorder>(Form1);
+    newGame();
+    recorder->take();
     // What each step changes: a draw shows the pop-up, the number and the
     // button turned off; a collect hides the pop-up, fills the ball's cell and
     // turns the button back on.
     long drawArea = 0, drawBeyond = 0, collectArea = 0, collectBeyond = 0;
     QRegion beyond;
     for (int k = 0; k < 90; ++k) {
-        tavorinDrawByClick();
-        const QRegion d = recorder.take();
+        drawByClick();
+        const QRegion d = recorder->take();
         const QRegion popup(windowRect(Form1->Image91)); // laid out once shown
         const QRegion drawChanges = popup + windowRect(Form1->Label1) + windowRect(Form1->Button2);
         drawArea += area(d);
@@ -131,8 +137,8 @@ int main(int argc, char *argv[])
         beyond += d - drawChanges;
         const int n = Form1->Label1->text().toInt();
         const QWidget *cell = Form1->Panel1->findChild<QWidget *>(QStringLiteral("Image%1").arg(n));
-        tavorinCollectByClick();
-        const QRegion c = recorder.take();
+        collectByClick();
+        const QRegion c = recorder->take();
         const QRegion collectChanges = popup + windowRect(cell) + windowRect(Form1->Button2);
         collectArea += area(c);
         collectBeyond += area(c - collectChanges);
@@ -143,6 +149,7 @@ int main(int argc, char *argv[])
     std::printf("| collect by click | %ld px | %ld px |\n", collectArea / 90, collectBeyond / 90);
     for (const QRect &r : beyond)
         std::printf("beyond: %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
+    recorder.reset(); // the steps counted below run without it
 
     for (int g = 0; g < games; ++g)
         tavorinWholeGame();

@@ -6,6 +6,10 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QResizeEvent>
+
+#include <cmath>
 
 #include "accessibleshortcut.h"
 #include "opacitypanel.h"
@@ -101,6 +105,7 @@ void ImageControl::setPixmap(const QPixmap &pixmap)
         return;
     m_source = QString();
     m_pixmap = pixmap;
+    updateOpaque();
     update();
 }
 
@@ -108,7 +113,29 @@ void ImageControl::setSource(const QString &fileName)
 {
     m_source = fileName;
     m_pixmap = QPixmap();
+    updateOpaque();
     update();
+}
+
+void ImageControl::updateOpaque()
+{
+    // A picture without transparency that fills the whole control, drawn at
+    // full opacity on whole device pixels, hides whatever lies beneath: that
+    // need not be painted. A picture not decoded yet counts as transparent.
+    bool opaque = false;
+    if (m_source.isNull() && !m_pixmap.isNull() && !m_pixmap.hasAlphaChannel()) {
+        const QSizeF fitted = m_pixmap.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
+        const qreal dpr = devicePixelRatioF();
+        opaque = fitted == QSizeF(size()) && dpr == std::floor(dpr)
+                 && OpacityPanel::absoluteOpacity(this) == 1.0;
+    }
+    if (opaque != testAttribute(Qt::WA_OpaquePaintEvent))
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void ImageControl::resizeEvent(QResizeEvent *)
+{
+    updateOpaque();
 }
 
 void ImageControl::assign(const ImageControl &source)
@@ -127,7 +154,20 @@ QSize ImageControl::sizeHint() const
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
+    const bool decoding = !m_source.isNull();
     const QPixmap picture = pixmap();
+    if (decoding) {
+        updateOpaque(); // for the next paints
+    } else if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        const qreal dpr = devicePixelRatioF();
+        if (dpr != std::floor(dpr)) {
+            // Moved to a screen at a fractional scale: the edges blend now,
+            // so what lies beneath is painted again.
+            updateOpaque();
+            if (parentWidget())
+                parentWidget()->update(geometry());
+        }
+    }
     if (picture.isNull())
         return;
     const QSizeF fitted = picture.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
@@ -139,11 +179,17 @@ void ImageControl::paintEvent(QPaintEvent *)
         p.drawPixmap(topLeft, picture);
         return;
     }
-    // Scaled once per picture and size, not on every paint.
+    // Scaled once per picture and size in the whole program, not on every
+    // paint: the ball pop-up shows each of the 90 pictures once a game.
     const qreal dpr = devicePixelRatioF();
     const QSize device = (fitted * dpr).toSize();
     if (m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
-        m_scaled = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QString key = QStringLiteral("ImageControl:%1:%2x%3")
+                                .arg(picture.cacheKey()).arg(device.width()).arg(device.height());
+        if (!QPixmapCache::find(key, &m_scaled)) {
+            m_scaled = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QPixmapCache::insert(key, m_scaled);
+        }
         m_scaled.setDevicePixelRatio(dpr);
         m_scaledKey = picture.cacheKey();
     }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QResizeEvent;
+
 // Shows a picture scaled to fit its box, aspect ratio kept, smoothly filtered.
 // The picture is held by value: a picture given to the control is its own copy,
 // unaffected by whatever later happens to the source.
@@ -46,8 +48,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class OpacityPanel;
+    void updateOpaque();
+
     mutable QPixmap m_pixmap;
     mutable QString m_source; // not decoded yet while set
     QPixmap m_scaled;         // the picture at the size it is drawn, when that differs

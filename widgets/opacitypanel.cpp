@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "imagecontrol.h"
+
 OpacityPanel::OpacityPanel(QWidget *parent)
     : QWidget(parent)
 {
@@ -16,6 +18,8 @@ void OpacityPanel::setOpacity(qreal opacity)
     if (qFuzzyCompare(opacity, m_opacity))
         return;
     m_opacity = opacity;
+    for (ImageControl *picture : findChildren<ImageControl *>())
+        picture->updateOpaque(); // an opaque picture is no longer so below full opacity
     update(); // children lie inside the panel's rectangle: they repaint too
 }
 

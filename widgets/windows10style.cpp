@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows10style.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QDialogButtonBox>
@@ -9,6 +8,11 @@
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QString>
+#include <QTransform>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QVariant>
@@ -16,6 +20,8 @@
 
 #include "opacitypanel.h"
 #include "toolbar.h"
+
+#include <cmath>
 
 namespace {
 
@@ -84,12 +90,23 @@ QPalette Windows10Style::standardPalette() const
 void Windows10Style::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
+    // A push button covers all of its rectangle: what lies beneath it is
+    // not painted.
+    if (qobject_cast<QPushButton *>(widget))
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
     const QVariant size = widget->property("fontPixelSize");
     if (size.isValid() && size.toInt() > 0) {
         QFont font = widget->font();
         font.setPixelSize(size.toInt());
         widget->setFont(font);
     }
+}
+
+void Windows10Style::unpolish(QWidget *widget)
+{
+    if (qobject_cast<QPushButton *>(widget))
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QProxyStyle::unpolish(widget);
 }
 
 void Windows10Style::polish(QApplication *app)
@@ -150,28 +167,65 @@ void Windows10Style::drawControl(ControlElement element, const QStyleOption *opt
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
+    // A button looks the same every time it is in the same state: on whole
+    // device pixels it is drawn once per state and then copied.
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QTransform &transform = painter->worldTransform();
+    if (dpr != std::floor(dpr) || !button->icon.isNull() || transform.type() > QTransform::TxTranslate
+        || transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy())) {
+        drawPushButton(button, painter, widget);
+        return;
+    }
+    const State shown = State_Enabled | State_Sunken | State_On | State_MouseOver | State_HasFocus
+                        | State_KeyboardFocusChange;
+    const QPalette::ColorGroup group = button->palette.currentColorGroup();
+    const QString key = QStringLiteral("Windows10Style:button:%1x%2@%3:%4:%5:%6:%7:%8:%9")
+                            .arg(button->rect.width()).arg(button->rect.height()).arg(dpr)
+                            .arg(uint(button->state & shown), 0, 16)
+                            .arg(button->palette.color(group, QPalette::ButtonText).rgba(), 0, 16)
+                            .arg(button->palette.color(group, QPalette::Highlight).rgba(), 0, 16)
+                            .arg(button->fontMetrics.height())
+                            .arg(widget ? widget->font().key() : QString(), button->text);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(button->rect.size() * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(QColor(buttonFace)); // opaque, as the button is: text is drawn as on the window
+        QPainter p(&picture);
+        p.setFont(painter->font());
+        QStyleOptionButton at(*button);
+        at.rect.moveTo(0, 0);
+        drawPushButton(&at, &p, widget);
+        p.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(button->rect.topLeft(), picture);
+}
+
+void Windows10Style::drawPushButton(const QStyleOptionButton *button, QPainter *painter, const QWidget *widget) const
+{
     QRgb face = buttonFace, edge = buttonEdge;
-    if (!(option->state & State_Enabled)) {
+    if (!(button->state & State_Enabled)) {
         face = disabledFace;
         edge = disabledEdge;
-    } else if (option->state & State_Sunken) {
+    } else if (button->state & State_Sunken) {
         face = pressedFace;
         edge = pressedEdge;
-    } else if (option->state & State_MouseOver) {
+    } else if (button->state & State_MouseOver) {
         face = hoverFace;
         edge = hoverEdge;
     }
-    if (showsFocusFrame(option))
+    if (showsFocusFrame(button))
         edge = focusEdge;
-    drawFramedFace(painter, option->rect, face, edge, frameWidth(option));
+    drawFramedFace(painter, button->rect, face, edge, frameWidth(button));
 
     QStyleOptionButton label(*button);
-    label.rect = subElementRect(SE_PushButtonContents, option, widget);
+    label.rect = subElementRect(SE_PushButtonContents, button, widget);
     QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
-    if (option->state & State_HasFocus) {
+    if (button->state & State_HasFocus) {
         // Fusion's light focus shading over the caption, inside the frame.
         QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(*option);
+        focus.QStyleOption::operator=(*button);
         focus.rect = label.rect;
         QProxyStyle::drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }

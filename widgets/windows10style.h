@@ -8,6 +8,7 @@ class QApplication;
 class QPainter;
 class QPalette;
 class QStyleOption;
+class QStyleOptionButton;
 class QWidget;
 
 // The flat Windows 10 look, drawn over Fusion:
@@ -28,6 +29,7 @@ public:
 
     QPalette standardPalette() const override;
     void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
     void polish(QApplication *app) override;
     void unpolish(QApplication *app) override;
     using QProxyStyle::polish;
@@ -43,6 +45,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void drawPushButton(const QStyleOptionButton *button, QPainter *painter, const QWidget *widget) const;
 };
 
 #endif
