@@ -2,7 +2,10 @@
 // Starts the programs under test in turn, many times, in the current X
 // session, and prints the medians of their start-up time and peak memory.
 //
-// Usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin> <probe-label>
+// Usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin> <probe-label> [<earlier probe-tavorin>]
+//
+// An earlier build's probe, when given, runs in the same rounds, so that a
+// change is measured against what it replaced on the same host and minute.
 //
 // The two probe builds report their first completed paint themselves; the
 // shipped executable is timed from outside, from spawn to the mapping of its
@@ -150,10 +153,12 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin> <probe-label>\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: startup_runner <runs> <probe-tavorin> <probe-bare> <shipped-tavorin> <probe-label>"
+                             " [<earlier probe-tavorin>]\n");
         return 2;
     }
+    const char *earlier = argc == 7 ? argv[6] : nullptr;
     const int runs = std::max(1, std::atoi(argv[1]));
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
                                                                                   &xcb_disconnect);
@@ -169,13 +174,20 @@ int main(int argc, char *argv[])
     runProbe(argv[3]);
     runShipped(c, root, argv[4]);
     runProbe(argv[5]);
+    if (earlier)
+        runProbe(earlier);
 
-    std::vector<double> tMs, bMs, tMiB, bMiB, shippedMs, lMs, lMiB;
+    std::vector<double> tMs, bMs, tMiB, bMiB, shippedMs, lMs, lMiB, eMs, eMiB;
     for (int i = 0; i < runs; ++i) {
         const Sample t = runProbe(argv[2]);
         const Sample b = runProbe(argv[3]);
         const Sample s = runShipped(c, root, argv[4]);
         const Sample l = runProbe(argv[5]);
+        if (earlier) {
+            const Sample e = runProbe(earlier);
+            eMs.push_back(e.ms);
+            eMiB.push_back(e.mib);
+        }
         lMs.push_back(l.ms);
         lMiB.push_back(l.mib);
         tMs.push_back(t.ms);
@@ -185,17 +197,20 @@ int main(int argc, char *argv[])
         shippedMs.push_back(s.ms);
     }
     const double tm = median(tMs), bm = median(bMs), tr = median(tMiB), br = median(bMiB);
-    std::printf("| start-up, %d interleaved runs each | Tavorin | bare window | ratio | budget |\n", runs);
-    std::printf("|---|---|---|---|---|\n");
-    std::printf("| to first completed paint (median) | %.1f ms | %.1f ms | %.3f | <= 1.20 %s |\n", tm, bm, tm / bm,
-                tm / bm <= 1.2 ? "met" : "MISSED");
-    std::printf("| peak resident memory then (median) | %.1f MiB | %.1f MiB | %.3f | <= 1.15 %s |\n", tr, br, tr / br,
-                tr / br <= 1.15 ? "met" : "MISSED");
-    std::printf("| shipped tavorin, spawn to window mapped (median) | %.1f ms | | | |\n", median(shippedMs));
     const double lm = median(lMs), lr = median(lMiB);
-    std::printf("| reference: the bare window with one label, first paint | %.1f ms | %.1f ms | %.3f | |\n", lm, bm,
-                lm / bm);
-    std::printf("| reference: the bare window with one label, peak memory | %.1f MiB | %.1f MiB | %.3f | |\n", lr, br,
-                lr / br);
+    std::printf("| start-up, %d interleaved runs each | Tavorin | window with one label | ratio | budget |\n", runs);
+    std::printf("|---|---|---|---|---|\n");
+    std::printf("| to first completed paint (median) | %.1f ms | %.1f ms | %.3f | <= 1.10 %s |\n", tm, lm, tm / lm,
+                tm / lm <= 1.10 ? "met" : "MISSED");
+    std::printf("| peak resident memory then (median) | %.1f MiB | %.1f MiB | %.3f | <= 1.08 %s |\n", tr, lr, tr / lr,
+                tr / lr <= 1.08 ? "met" : "MISSED");
+    if (earlier) {
+        const double em = median(eMs), er = median(eMiB);
+        std::printf("| the earlier build, first paint | %.1f ms | %.1f ms | %.3f | |\n", em, lm, em / lm);
+        std::printf("| the earlier build, peak memory | %.1f MiB | %.1f MiB | %.3f | |\n", er, lr, er / lr);
+    }
+    std::printf("| shipped tavorin, spawn to window mapped (median) | %.1f ms | | | |\n", median(shippedMs));
+    std::printf("| reference: the bare window, first paint | %.1f ms | %.1f ms | %.3f | |\n", bm, lm, bm / lm);
+    std::printf("| reference: the bare window, peak memory | %.1f MiB | %.1f MiB | %.3f | |\n", br, lr, br / lr);
     return 0;
 }

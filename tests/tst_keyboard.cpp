@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 #include "gamewindows.h"
 
@@ -32,6 +35,7 @@ private slots:
     void focusFramesOnlyAfterKeyboardUse();
     void stepsRepaintOnlyWhatTheyChange_data();
     void stepsRepaintOnlyWhatTheyChange();
+    void stepsRepaintNoMoreThanTheirRegion();
     void accessibleTreeShowsOnlyWhatIsOnScreen_data();
     void accessibleTreeShowsOnlyWhatIsOnScreen();
     void heldSpaceDoesNotRepeat();
@@ -77,6 +81,34 @@ QString describeShape(const Shape &s)
 QAccessibleInterface *accessible(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
 
 // The names of the widgets that got a paint event while it lived.
+// The area of `window` that paint events covered, in its coordinates.
+class RegionRecorder : public QObject
+{
+public:
+    explicit RegionRecorder(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~RegionRecorder() override { qApp->removeEventFilter(this); }
+    QRegion take() { return std::exchange(m_painted, QRegion()); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->window() == m_window)
+                m_painted += static_cast<QPaintEvent *>(event)->region().translated(w->mapTo(m_window, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QRegion m_painted;
+};
+
 class PaintRecorder : public QObject
 {
 public:
@@ -404,6 +436,45 @@ void tst_Keyboard::stepsRepaintOnlyWhatTheyChange()
     QTRY_VERIFY2(recorder.painted.contains(changed), qPrintable(QStringList(recorder.painted.values()).join(u' ')));
     for (const QString &name : unchanged)
         QVERIFY2(!recorder.painted.contains(name), qPrintable(name + QLatin1String(" repainted")));
+}
+
+// A whole game by clicks: a draw repaints the pop-up, the number plate and
+// the draw button, and nothing else; a collect the pop-up's area, the ball's
+// cell and the draw button (back on), the last one too (the board then takes
+// the focus, which it does not show).
+void tst_Keyboard::stepsRepaintNoMoreThanTheirRegion()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("ready"));
+    QTRY_VERIFY(!f->Image91->isVisible());
+    QCoreApplication::processEvents();
+    RegionRecorder recorder(f);
+    const auto settle = [&] {
+        // Everything posted by the step, up to the end of its repaint.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return recorder.take();
+    };
+    settle();
+    for (int k = 1; k < 90; ++k) {
+        userClick(f->Button2);
+        const QRegion popup(windowRect(f->Image91));
+        const QRegion drawn = settle();
+        const QRegion drawChanges = popup + windowRect(f->Label1) + windowRect(f->Button2);
+        QVERIFY2((drawn - drawChanges).isEmpty(), qPrintable(QStringLiteral("draw %1 repainted beyond its region").arg(k)));
+        QVERIFY(drawn.contains(popup.boundingRect()));
+        const QWidget *cell = f->findChild<QWidget *>(QStringLiteral("Image%1").arg(f->Label1->text()));
+        QVERIFY(cell);
+        userClick(f->Image91);
+        const QRegion collected = settle();
+        const QRegion collectChanges = popup + windowRect(cell) + windowRect(f->Button2);
+        QVERIFY2((collected - collectChanges).isEmpty(),
+                 qPrintable(QStringLiteral("collect %1 repainted beyond its region").arg(k)));
+        QVERIFY(collected.contains(windowRect(cell)));
+    }
+    QCOMPARE(partie, -1);
 }
 
 void tst_Keyboard::accessibleTreeShowsOnlyWhatIsOnScreen_data()
