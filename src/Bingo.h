@@ -13,7 +13,12 @@
 #include <array>
 #include <cstdint>
 
+// uic writes it in the same build step in which moc reads this header,
+// sometimes after: moc is kept from reading it, so that what it generates
+// does not depend on that order.
+#ifndef Q_MOC_RUN
 #include "ui_Bingo.h"
+#endif
 
 class QMessageBox;
 

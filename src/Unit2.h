@@ -4,7 +4,12 @@
 
 #include <QWidget>
 
+// uic writes it in the same build step in which moc reads this header,
+// sometimes after: moc is kept from reading it, so that what it generates
+// does not depend on that order.
+#ifndef Q_MOC_RUN
 #include "ui_Unit2.h"
+#endif
 
 // Holds the ball and cell pictures that the game window borrows. Never shown.
 class TForm2 : public QWidget, public Ui::TForm2
