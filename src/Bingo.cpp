@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
@@ -54,7 +55,7 @@ int numberOf(const QString &text)
 // The artwork window's Image<n>: ball n for 1 ... 90, the blank cell for 91.
 ImageControl *artwork(int n)
 {
-    return Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+    return Form2->picture(n);
 }
 
 // Clicks a control the way the mouse would, if the mouse could reach it.
@@ -378,4 +379,9 @@ void TForm1::Button5Click()
         m_help->setTextFormat(Qt::PlainText);
     }
     m_help->exec();
+    // Qt connects the focus window's focusObjectChanged to the application
+    // each time the dialog takes the focus, and does not always take it back
+    // when the dialog closes: one more connection stayed for every round trip.
+    if (QWindow *dialog = m_help->windowHandle(); dialog && QGuiApplication::focusWindow() != dialog)
+        QObject::disconnect(dialog, &QWindow::focusObjectChanged, qApp, nullptr);
 }

@@ -1,10 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit2.h"
 
+#include <QString>
+
+#include "imagecontrol.h"
+
 TForm2 *Form2 = nullptr;
 
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent)
 {
     setupUi(this);
+}
+
+ImageControl *TForm2::picture(int n) const
+{
+    if (n < 1 || n > int(m_pictures.size()))
+        return nullptr;
+    ImageControl *&found = m_pictures[n - 1];
+    if (!found)
+        found = findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+    return found;
 }

@@ -4,12 +4,16 @@
 
 #include <QWidget>
 
+#include <array>
+
 // uic writes it in the same build step in which moc reads this header,
 // sometimes after: moc is kept from reading it, so that what it generates
 // does not depend on that order.
 #ifndef Q_MOC_RUN
 #include "ui_Unit2.h"
 #endif
+
+class ImageControl;
 
 // Holds the ball and cell pictures that the game window borrows. Never shown.
 class TForm2 : public QWidget, public Ui::TForm2
@@ -18,6 +22,12 @@ class TForm2 : public QWidget, public Ui::TForm2
 
 public:
     explicit TForm2(QWidget *parent = nullptr);
+
+    // Image<n>: ball n for 1 ... 90, the blank cell for 91; null otherwise.
+    ImageControl *picture(int n) const;
+
+private:
+    mutable std::array<ImageControl *, 91> m_pictures{}; // looked up by name on first use
 };
 
 extern TForm2 *Form2;

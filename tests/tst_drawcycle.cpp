@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QGuiApplication>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -21,6 +23,7 @@ private slots:
     void help_data();
     void help();
     void gameWindowIgnoresClicksWhileHelpIsOpen();
+    void helpRoundTripsLeaveNothingBehind();
 };
 
 namespace {
@@ -328,6 +331,29 @@ void tst_DrawCycle::gameWindowIgnoresClicksWhileHelpIsOpen()
     userClick(f->Button5);
     QCOMPARE(during, before);
     QCOMPARE(observe(f), before);
+}
+
+// Each time the help dialog took the focus, Qt connected its window to the
+// application, and closing it left that connection in place: one more for
+// every round trip, for as long as the program ran.
+void tst_DrawCycle::helpRoundTripsLeaveNothingBehind()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    QWindow *dialog = nullptr;
+    for (int trip = 0; trip < 3; ++trip) {
+        MessageBoxDismisser dismisser(f);
+        userClick(f->Button5);
+        QCOMPARE(dismisser.count, 1);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(top))
+                dialog = top->windowHandle();
+    }
+    QVERIFY(dialog);
+    QVERIFY(QGuiApplication::focusWindow() != dialog);
+    QVERIFY2(!QObject::disconnect(dialog, &QWindow::focusObjectChanged, qApp, nullptr),
+             "the closed dialog's window is still connected to the application");
 }
 
 QTEST_MAIN(tst_DrawCycle)

@@ -51,18 +51,28 @@ void drawFramedFace(QPainter *painter, const QRect &rect, QRgb face, QRgb edge, 
                     bool top = true, bool sides = true)
 {
     painter->fillRect(rect, QColor(face));
+    const QRectF r(rect);
+    const QRectF edges[] = {QRectF(r.x(), r.bottom() - width, r.width(), width),
+                            sides ? QRectF(r.right() - width, r.y(), width, r.height()) : QRectF(),
+                            sides ? QRectF(r.x(), r.y(), width, r.height()) : QRectF(),
+                            top ? QRectF(r.x(), r.y(), r.width(), width) : QRectF()};
+    // On whole device pixels smoothing changes nothing, and costs.
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QTransform &transform = painter->worldTransform();
+    if (dpr == std::floor(dpr) && transform.type() <= QTransform::TxTranslate
+        && transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy())) {
+        for (const QRectF &e : edges)
+            if (!e.isEmpty())
+                painter->fillRect(e.toRect(), QColor(edge));
+        return;
+    }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(edge));
-    const QRectF r(rect);
-    painter->drawRect(QRectF(r.x(), r.bottom() - width, r.width(), width));
-    if (sides) {
-        painter->drawRect(QRectF(r.right() - width, r.y(), width, r.height()));
-        painter->drawRect(QRectF(r.x(), r.y(), width, r.height()));
-    }
-    if (top)
-        painter->drawRect(QRectF(r.x(), r.y(), r.width(), width));
+    for (const QRectF &e : edges)
+        if (!e.isEmpty())
+            painter->drawRect(e);
     painter->restore();
 }
 
