@@ -153,7 +153,11 @@ void tst_Look::styleIsTheProgramsOwn()
 void tst_Look::screens_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char *s : {"first", "drawn", "confirming", "help", "hovered", "pressed", "focused", "disabled"})
+    // "focused": Tab moves the focus; "cued": a key other than Tab was pressed
+    // and the game moved the focus itself; "helpCued": the help dialog opened
+    // after a key was pressed in the game window.
+    for (const char *s : {"first", "drawn", "confirming", "help", "hovered", "pressed", "focused", "disabled",
+                          "cued", "helpCued"})
         QTest::newRow(s) << QString::fromLatin1(s);
 }
 
@@ -179,6 +183,9 @@ void tst_Look::screens()
         shot = f->Button2;
     } else if (state == QLatin1String("focused")) {
         shot = f->Button1;
+    } else if (state == QLatin1String("cued")) {
+        userClick(f->Button1); // the confirmation bar, its "Non" focused
+        shot = f->ToolBar4;
     }
     moveMouseTo(f, still);
 
@@ -194,7 +201,12 @@ void tst_Look::screens()
     } else if (state == QLatin1String("focused")) {
         QTest::keyClick(f->windowHandle(), Qt::Key_Tab); // the keyboard in use: focus frames show
         QTRY_COMPARE(QApplication::focusWidget(), f->Button1);
-    } else if (state == QLatin1String("help")) {
+    } else if (state == QLatin1String("cued")) {
+        QTest::keyClick(f->windowHandle(), Qt::Key_Control);
+        QTRY_COMPARE(QApplication::focusWidget(), f->Button4);
+    } else if (state == QLatin1String("help") || state == QLatin1String("helpCued")) {
+        if (state == QLatin1String("helpCued"))
+            QTest::keyClick(f->windowHandle(), Qt::Key_Control);
         QTimer::singleShot(0, f, [&] {
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {

@@ -35,13 +35,21 @@ constexpr QRgb panelFace = 0xF0F0F0, panelEdge = 0xD9D9D9;
 // Windows' smallest dialog button, in device-independent pixels.
 constexpr int dialogButtonWidth = 75, dialogButtonHeight = 23;
 
-bool showsFocusFrame(const QStyleOption *option)
+// Set on a window once a key has been pressed in it; it holds for the
+// dialogs that window owns too.
+constexpr char keyboardCues[] = "keyboardCues";
+
+bool showsFocusFrame(const QStyleOption *option, const QWidget *widget)
 {
-    const QStyle::State focused = QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-    return (option->state & focused) == focused;
+    if (!(option->state & QStyle::State_HasFocus))
+        return false;
+    for (const QWidget *w = widget ? widget->window() : nullptr; w; w = w->parentWidget())
+        if (w->isWindow() && w->property(keyboardCues).toBool())
+            return true;
+    return false;
 }
 
-int frameWidth(const QStyleOption *option) { return showsFocusFrame(option) ? 2 : 1; }
+int frameWidth(const QStyleOption *option, const QWidget *widget) { return showsFocusFrame(option, widget) ? 2 : 1; }
 
 // A face with a frame of `width` along its edges. The frame is drawn
 // smoothed over the face, edge by edge, so that at a fractional scale its
@@ -132,14 +140,14 @@ void Windows10Style::unpolish(QApplication *app)
 }
 
 // As on Windows, focus frames show in a window only once the keyboard has
-// been used there: a mouse user never sees them. Qt marks a window so when
-// Tab moves the focus; any key counts here.
+// been used there: a mouse user never sees them. Any key counts; Fusion's
+// own shading of the focused caption still waits for Tab, as Qt has it.
 bool Windows10Style::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         QWidget *window = static_cast<QWidget *>(watched)->window();
-        if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            window->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (!window->property(keyboardCues).toBool()) {
+            window->setProperty(keyboardCues, true);
             if (QWidget *focus = window->focusWidget())
                 focus->update();
         }
@@ -188,10 +196,11 @@ void Windows10Style::drawControl(ControlElement element, const QStyleOption *opt
     }
     const State shown = State_Enabled | State_Sunken | State_On | State_MouseOver | State_HasFocus
                         | State_KeyboardFocusChange;
+    const bool frame = showsFocusFrame(button, widget);
     const QPalette::ColorGroup group = button->palette.currentColorGroup();
     const QString key = QStringLiteral("Windows10Style:button:%1x%2@%3:%4:%5:%6:%7:%8:%9")
                             .arg(button->rect.width()).arg(button->rect.height()).arg(dpr)
-                            .arg(uint(button->state & shown), 0, 16)
+                            .arg(uint(button->state & shown) | (frame ? 0x80000000u : 0u), 0, 16)
                             .arg(button->palette.color(group, QPalette::ButtonText).rgba(), 0, 16)
                             .arg(button->palette.color(group, QPalette::Highlight).rgba(), 0, 16)
                             .arg(button->fontMetrics.height())
@@ -225,9 +234,9 @@ void Windows10Style::drawPushButton(const QStyleOptionButton *button, QPainter *
         face = hoverFace;
         edge = hoverEdge;
     }
-    if (showsFocusFrame(button))
+    if (showsFocusFrame(button, widget))
         edge = focusEdge;
-    drawFramedFace(painter, button->rect, face, edge, frameWidth(button));
+    drawFramedFace(painter, button->rect, face, edge, frameWidth(button, widget));
 
     QStyleOptionButton label(*button);
     label.rect = subElementRect(SE_PushButtonContents, button, widget);
@@ -244,7 +253,7 @@ void Windows10Style::drawPushButton(const QStyleOptionButton *button, QPainter *
 QRect Windows10Style::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
     if (element == SE_PushButtonContents) {
-        const int frame = frameWidth(option);
+        const int frame = frameWidth(option, widget);
         return option->rect.adjusted(frame, frame, -frame, -frame);
     }
     return QProxyStyle::subElementRect(element, option, widget);

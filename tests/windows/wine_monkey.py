@@ -181,15 +181,18 @@ def read_screen():
     s = {"dialog": dialog, "bar": bar,
          "nouveau": nearest(nouveau_v, ["nouveau on", "nouveau off"]) == "nouveau on",
          "draw": nearest(draw_v, ["draw on", "draw off"]) == "draw on"}
-    # The ball out: the pop-up's square shows a ball picture.
-    pop = grab(350, 246 + dy, 100, 100)
+    # The ball out: the pop-up's square shows a ball picture. It is read in
+    # the same settled view as the cells, which it may cover: read on its own
+    # first, it could still be on its way to the screen.
+    popup_region = (350, 246 + dy, 100, 100)
+    regions = [popup_region] + ([] if bar else [cell_region(n, dy) for n in range(1, 91)])
+    pop, *views = settled(regions, 2)
     best = min(popup_pics, key=lambda n: mean_distance(pop, popup_pics[n]))
     s["ball"] = best if mean_distance(pop, popup_pics[best]) < 12 else None
     cells, unknown = [], []
     if bar:  # the board moved down over another part of the card
         s["cells"], s["unknown"] = [], []
         return s
-    views = settled([cell_region(n, dy) for n in range(1, 91)], 2)
     for n, view in enumerate(views, 1):
         x, y, w, h = cell_region(n, dy)
         if s["ball"] is not None and x < 450 and x + w > 350 and y < 346 + dy and y + h > 246 + dy:
