@@ -174,25 +174,28 @@ def read_screen():
     move(*NEUTRAL)
     d.sync()
     time.sleep(0.5)  # Wine catches up with the input sent
-    nouveau_v, draw_v, bar_v = settled([NOUVEAU, DRAW, BAR])
+    # One settled view of everything the judgement reads: keys sent in a
+    # burst may still be arriving, and parts read at different moments
+    # could belong to different states. The board lies 24 lower while the
+    # bar is up; both places are read.
+    cells = [cell_region(n, 0) for n in range(1, 91)]
+    snapshot = settled([NOUVEAU, DRAW, BAR, (350, 246, 100, 100), (350, 270, 100, 100)] + cells, 3)
+    nouveau_v, draw_v, bar_v, pop_down, pop_up = snapshot[:5]
     dialog = bool(dialogs_shown())
     bar = nearest(bar_v, ["bar up", "bar down"]) == "bar up"
     dy = 24 if bar else 0
     s = {"dialog": dialog, "bar": bar,
          "nouveau": nearest(nouveau_v, ["nouveau on", "nouveau off"]) == "nouveau on",
          "draw": nearest(draw_v, ["draw on", "draw off"]) == "draw on"}
-    # The ball out: the pop-up's square shows a ball picture. It is read in
-    # the same settled view as the cells, which it may cover: read on its own
-    # first, it could still be on its way to the screen.
-    popup_region = (350, 246 + dy, 100, 100)
-    regions = [popup_region] + ([] if bar else [cell_region(n, dy) for n in range(1, 91)])
-    pop, *views = settled(regions, 2)
+    # The ball out: the pop-up's square shows a ball picture.
+    pop = pop_up if bar else pop_down
     best = min(popup_pics, key=lambda n: mean_distance(pop, popup_pics[n]))
     s["ball"] = best if mean_distance(pop, popup_pics[best]) < 12 else None
     cells, unknown = [], []
     if bar:  # the board moved down over another part of the card
         s["cells"], s["unknown"] = [], []
         return s
+    views = snapshot[5:]
     for n, view in enumerate(views, 1):
         x, y, w, h = cell_region(n, dy)
         if s["ball"] is not None and x < 450 and x + w > 350 and y < 346 + dy and y + h > 246 + dy:
