@@ -6,9 +6,6 @@
 // Usage: steps_bench [games]
 
 #include <QApplication>
-#include <QEvent>
-#include <QObject>
-#include <QPaintEvent>
 #include <QPushButton>
 #include <QRegion>
 #include <QTest>
@@ -23,34 +20,9 @@
 #include "imagecontrol.h"
 #include "windows10look.h"
 
+#include "../tests/gamewindows.h"
+
 namespace {
-
-// The window's area that paint events covered, in window coordinates.
-class RepaintRecorder : public QObject
-{
-public:
-    explicit RepaintRecorder(QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    QRegion take() { return std::exchange(m_painted, QRegion()); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (w->window() == m_window)
-                m_painted += static_cast<QPaintEvent *>(event)->region().translated(w->mapTo(m_window, QPoint()));
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    QRegion m_painted;
-};
 
 void repaintNow() { QCoreApplication::processEvents(); }
 
@@ -62,7 +34,6 @@ int area(const QRegion &r)
     return a;
 }
 
-QRect windowRect(const QWidget *w) { return QRect(w->mapTo(w->window(), QPoint()), w->size()); }
 
 } // namespace
 
@@ -119,7 +90,7 @@ int main(int argc, char *argv[])
     repaintNow();
 
     // One game with its repaints recorded; the regions are the same in every game.
-    auto recorder = std::make_unique<RepaintRecorder>(Form1);
+    auto recorder = std::make_unique<RegionRecorder>(Form1);
     newGame();
     recorder->take();
     // What each step changes: a draw shows the pop-up, the number and the

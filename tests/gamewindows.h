@@ -11,12 +11,15 @@
 #include <QHash>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QSize>
 #include <QTimer>
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "Bingo.h"
 #include "Unit2.h"
@@ -60,6 +63,35 @@ private:
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm2> m_form2;
     bool m_exposed = false;
+};
+
+// The area of `window` that paint events covered, in its coordinates,
+// since it was made or last taken.
+class RegionRecorder : public QObject
+{
+public:
+    explicit RegionRecorder(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~RegionRecorder() override { qApp->removeEventFilter(this); }
+    QRegion take() { return std::exchange(m_painted, QRegion()); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->window() == m_window)
+                m_painted += static_cast<QPaintEvent *>(event)->region().translated(w->mapTo(m_window, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QRegion m_painted;
 };
 
 // The controls that react to clicks.

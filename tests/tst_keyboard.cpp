@@ -81,34 +81,6 @@ QString describeShape(const Shape &s)
 QAccessibleInterface *accessible(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
 
 // The names of the widgets that got a paint event while it lived.
-// The area of `window` that paint events covered, in its coordinates.
-class RegionRecorder : public QObject
-{
-public:
-    explicit RegionRecorder(QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~RegionRecorder() override { qApp->removeEventFilter(this); }
-    QRegion take() { return std::exchange(m_painted, QRegion()); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (w->window() == m_window)
-                m_painted += static_cast<QPaintEvent *>(event)->region().translated(w->mapTo(m_window, QPoint()));
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    QRegion m_painted;
-};
-
 class PaintRecorder : public QObject
 {
 public:

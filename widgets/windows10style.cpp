@@ -12,9 +12,9 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QString>
-#include <QTransform>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTransform>
 #include <QVariant>
 #include <QWidget>
 
@@ -51,6 +51,16 @@ bool showsFocusFrame(const QStyleOption *option, const QWidget *widget)
 
 int frameWidth(const QStyleOption *option, const QWidget *widget) { return showsFocusFrame(option, widget) ? 2 : 1; }
 
+// Whether what `painter` draws lands on whole device pixels: no fractional
+// scale and no fractional offset.
+bool onWholePixels(const QPainter *painter)
+{
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QTransform &transform = painter->worldTransform();
+    return dpr == std::floor(dpr) && transform.type() <= QTransform::TxTranslate
+           && transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
+}
+
 // A face with a frame of `width` along its edges. The frame is drawn
 // smoothed over the face, edge by edge, so that at a fractional scale its
 // inner side blends into the face, and at reduced opacity the corners,
@@ -65,10 +75,7 @@ void drawFramedFace(QPainter *painter, const QRect &rect, QRgb face, QRgb edge, 
                             sides ? QRectF(r.x(), r.y(), width, r.height()) : QRectF(),
                             top ? QRectF(r.x(), r.y(), r.width(), width) : QRectF()};
     // On whole device pixels smoothing changes nothing, and costs.
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const QTransform &transform = painter->worldTransform();
-    if (dpr == std::floor(dpr) && transform.type() <= QTransform::TxTranslate
-        && transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy())) {
+    if (onWholePixels(painter)) {
         for (const QRectF &e : edges)
             if (!e.isEmpty())
                 painter->fillRect(e.toRect(), QColor(edge));
@@ -187,13 +194,11 @@ void Windows10Style::drawControl(ControlElement element, const QStyleOption *opt
     }
     // A button looks the same every time it is in the same state: on whole
     // device pixels it is drawn once per state and then copied.
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const QTransform &transform = painter->worldTransform();
-    if (dpr != std::floor(dpr) || !button->icon.isNull() || transform.type() > QTransform::TxTranslate
-        || transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy())) {
+    if (!onWholePixels(painter) || !button->icon.isNull()) {
         drawPushButton(button, painter, widget);
         return;
     }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const State shown = State_Enabled | State_Sunken | State_On | State_MouseOver | State_HasFocus
                         | State_KeyboardFocusChange;
     const bool frame = showsFocusFrame(button, widget);
