@@ -3,26 +3,21 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QListWidgetItem>
 #include <QMessageBox>
-#include <QPoint>
-#include <QRect>
-#include <QScreen>
-#include <QScrollBar>
 #include <QWindow>
 
 #include <chrono>
-#include <cmath>
 #include <random>
-#include <utility>
 
 #include "accessiblehidden.h"
 #include "accessibleshortcut.h"
 #include "imagecontrol.h"
+#include "windowplacement.h"
+#include "windows10look.h"
 #include "Unit2.h"
 
 TForm1 *Form1 = nullptr;
@@ -90,20 +85,11 @@ TForm1::TForm1(QWidget *parent)
         icon.addFile(QStringLiteral(":/art/icons/tavorin-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
 
-    // Centred frame and all, where the platform knows the frame before the
-    // window is shown (Windows does; on X11 it comes once the window manager
-    // has taken the window in, and the window is fitted again then).
-    m_designSize = size();
     create();
-    connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen *desk) {
-        followScreen(desk);
-        fitToScreen();
-    });
-    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TForm1::centreContent);
-    ToolBar4->installEventFilter(this);
-    windowHandle()->installEventFilter(this);
-    followScreen(screen());
-    fitToScreen(true);
+    m_placement = new WindowPlacement(this, VertScrollBox1);
+    // The confirmation bar takes 48 from the content area, which must still
+    // hold the ball.
+    m_placement->followVisibility(ToolBar4);
 
     connect(Button1, &QAbstractButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QAbstractButton::clicked, this, &TForm1::Button2Click);
@@ -170,105 +156,9 @@ bool TForm1::focusNextPrevChild(bool next)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle()) {
-        // On X11 the frame is known only once the window manager has taken
-        // the window in, which it tells with no event of the widget's own;
-        // the window is fitted to it once that has settled. A window manager
-        // still busy taking the window in may also misplace the first move:
-        // the centred place is asked for again until the window is there.
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) {
-            if (windowHandle()->frameMargins() != m_fittedFrame)
-                queueFit(m_fittedFrame.isNull()); // the first frame it was given
-            else if (!m_placed && !m_fittedFrame.isNull() && geometry() == m_centred)
-                m_placed = true;
-            else if (!m_placed && m_centringTries < 10)
-                queueFit(true);
-        }
-    } else if (watched == ToolBar4) {
-        // The confirmation bar takes 48 from the content area, which must
-        // still hold the ball.
-        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-            fitToScreen();
-    } else if (event->type() == QEvent::MouseButtonPress && focusWidget() != this) {
+    if (event->type() == QEvent::MouseButtonPress && focusWidget() != this)
         setFocus(Qt::MouseFocusReason);
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::queueFit(bool centre)
-{
-    if (m_fitQueued)
-        return;
-    m_fitQueued = true;
-    QMetaObject::invokeMethod(this, [this, centre] {
-        m_fitQueued = false;
-        fitToScreen(centre);
-    }, Qt::QueuedConnection);
-}
-
-void TForm1::followScreen(QScreen *desk)
-{
-    for (const QMetaObject::Connection &c : std::as_const(m_screenWatch))
-        disconnect(c);
-    m_screenWatch.clear();
-    if (!desk)
-        return;
-    const auto refit = [this] { fitToScreen(); };
-    m_screenWatch = {connect(desk, &QScreen::availableGeometryChanged, this, refit),
-                     connect(desk, &QScreen::geometryChanged, this, refit),
-                     connect(desk, &QScreen::logicalDotsPerInchChanged, this, refit),
-                     connect(desk, &QScreen::physicalDotsPerInchChanged, this, refit)};
-}
-
-void TForm1::fitToScreen(bool centre)
-{
-    centre = centre || !m_placed;
-    const QScreen *desk = screen();
-    if (!desk)
-        return;
-    const QRect area = desk->availableGeometry();
-    const QMargins given = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    m_fittedFrame = given;
-    // At a fractional scale the frame's thickness in device pixels is rounded
-    // to whole units either way: one more keeps it inside all the same.
-    const qreal ratio = desk->devicePixelRatio();
-    const QMargins frame = given + (ratio == std::floor(ratio) ? 0 : 1);
-
-    layout()->invalidate();
-    const QSize least = layout()->minimumSize(); // the bands, and the ball between them
-    const QSize client = m_designSize.boundedTo(area.size().shrunkBy(frame)).expandedTo(least);
-
-    // The frame as the window's own margins give it: QWidget's idea of it
-    // can lag behind a change of screen.
-    QRect outer(geometry().topLeft() - QPoint(frame.left(), frame.top()), client.grownBy(frame));
-    if (centre)
-        outer.moveCenter(area.center());
-    // Left and top last: a window too large for the area keeps its title bar.
-    if (outer.right() > area.right())
-        outer.moveRight(area.right());
-    if (outer.bottom() > area.bottom())
-        outer.moveBottom(area.bottom());
-    if (outer.left() < area.left())
-        outer.moveLeft(area.left());
-    if (outer.top() < area.top())
-        outer.moveTop(area.top());
-    const QRect placed = outer.marginsRemoved(frame);
-    if (minimumSize() != client || maximumSize() != client)
-        setFixedSize(client);
-    if (placed != geometry() || !testAttribute(Qt::WA_Moved))
-        setGeometry(placed);
-    if (centre) {
-        m_centred = placed;
-        ++m_centringTries;
-    }
-}
-
-void TForm1::centreContent(int minimum, int maximum)
-{
-    // Where the content area is shorter than the background picture, its
-    // middle, the board, is what stays in view.
-    VertScrollBox1->verticalScrollBar()->setValue((minimum + maximum) / 2);
 }
 
 void TForm1::focusNextStep()
@@ -377,6 +267,7 @@ void TForm1::Button5Click()
     if (!m_help) {
         m_help = new QMessageBox(QMessageBox::Information, windowTitle(), helpText(), QMessageBox::Ok, this);
         m_help->setTextFormat(Qt::PlainText);
+        Windows10Look::colourDialog(m_help);
     }
     m_help->exec();
     // Qt connects the focus window's focusObjectChanged to the application

@@ -2,11 +2,6 @@
 #ifndef BINGO_H
 #define BINGO_H
 
-#include <QList>
-#include <QMargins>
-#include <QMetaObject>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +21,7 @@ class ImageControl;
 class QEvent;
 class QFocusEvent;
 class QKeyEvent;
-class QScreen;
+class WindowPlacement;
 
 // The game window.
 class TForm1 : public QWidget, public Ui::TForm1
@@ -35,6 +30,8 @@ class TForm1 : public QWidget, public Ui::TForm1
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+
+    const WindowPlacement *placement() const { return m_placement; }
 
     void FormCreate();
     void Button1Click();
@@ -57,23 +54,8 @@ protected:
 private:
     void focusNextStep();
 
-    // Gives the window the largest client area up to its designed size that
-    // its screen's work area can hold, frame and all, and keeps the frame
-    // inside that work area: centred when `centre` or until it has first been
-    // placed, else moved no more than it has to.
-    void fitToScreen(bool centre = false);
-    void queueFit(bool centre);
-    void followScreen(QScreen *screen);
-    void centreContent(int minimum, int maximum);
-
     std::array<ImageControl *, 90> m_cells{};
-    QSize m_designSize;
-    QMargins m_fittedFrame;
-    QRect m_centred; // where the window was last centred
-    int m_centringTries = 0;
-    bool m_placed = false; // there, with the frame its window manager gave it
-    bool m_fitQueued = false;
-    QList<QMetaObject::Connection> m_screenWatch;
+    WindowPlacement *m_placement = nullptr;
     // Made once and shown again each time: a new native dialog for every
     // round trip costs the windowing system's bookkeeping for good.
     QMessageBox *m_help = nullptr;

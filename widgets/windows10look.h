@@ -3,12 +3,34 @@
 #define WINDOWS10LOOK_H
 
 class QApplication;
+class QColor;
+class QPalette;
+class QWidget;
 
 namespace Windows10Look {
 
-// Gives every control of the application the flat Windows 10 look,
-// on every platform, through the application style Windows10Style.
+// Gives every control of the application the flat Windows 10 look and its
+// colours, on every platform and whatever the desktop's colour scheme,
+// through the application style Windows10Style. The desktop's own colours
+// are kept for the dialogs of a high-contrast desktop (see colourDialog).
 void apply(QApplication &app);
+
+// A dialog and all it holds in one set of colours: the look's, or, where the
+// desktop asks for high contrast, the desktop's. Never a mix: the desktop
+// hands labels and buttons colours of their own, which must not meet the
+// look's backgrounds.
+void colourDialog(QWidget *dialog);
+
+// The desktop's colours, as they were before the look's replaced them.
+const QPalette &desktopPalette();
+
+// Whether the desktop asks for high contrast: Windows says so, or every
+// text of its colour scheme stands out from its background by WCAG's
+// enhanced ratio, 7:1.
+bool desktopHighContrast();
+
+// The WCAG 2 contrast ratio of two colours, from 1 to 21.
+double contrast(const QColor &a, const QColor &b);
 
 } // namespace Windows10Look
 

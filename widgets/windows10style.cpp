@@ -91,6 +91,11 @@ void drawFramedFace(QPainter *painter, const QRect &rect, QRgb face, QRgb edge, 
     painter->restore();
 }
 
+bool inDesktopColours(const QWidget *widget)
+{
+    return widget && widget->window()->property(Windows10Style::desktopColoursProperty).toBool();
+}
+
 bool inDialogButtonBox(const QWidget *widget)
 {
     return widget && qobject_cast<const QDialogButtonBox *>(widget->parentWidget());
@@ -105,10 +110,33 @@ Windows10Style::Windows10Style()
 
 QPalette Windows10Style::standardPalette() const
 {
-    QPalette palette = QProxyStyle::standardPalette();
-    palette.setColor(QPalette::Window, QColor(panelFace));
-    palette.setColor(QPalette::Highlight, QColor(focusEdge));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(disabledText));
+    // Light whatever the desktop's scheme, dark or not: every role is the
+    // look's own.
+    struct Role {
+        QPalette::ColorRole role;
+        QRgb normal, disabled;
+    };
+    static constexpr Role roles[] = {
+        {QPalette::WindowText, 0xFF000000, 0xFFBEBEBE},   {QPalette::Button, 0xFFEFEFEF, 0xFFEFEFEF},
+        {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},        {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},
+        {QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE},         {QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8},
+        {QPalette::Text, 0xFF000000, 0xFFBEBEBE},         {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::ButtonText, 0xFF000000, 0xFF000000 | disabledText},
+        {QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF},         {QPalette::Window, 0xFF000000 | panelFace, 0xFF000000 | panelFace},
+        {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
+        {QPalette::Highlight, 0xFF000000 | focusEdge, 0xFF000000 | focusEdge},
+        {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Link, 0xFF0000FF, 0xFF0000FF},         {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
+        {QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7}, {QPalette::NoRole, 0xFF000000, 0xFF000000},
+        {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC},  {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    QPalette palette;
+    for (const Role &r : roles) {
+        palette.setColor(QPalette::Active, r.role, QColor::fromRgba(r.normal));
+        palette.setColor(QPalette::Inactive, r.role, QColor::fromRgba(r.normal));
+        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
+    }
     return palette;
 }
 
@@ -188,7 +216,7 @@ void Windows10Style::drawControl(ControlElement element, const QStyleOption *opt
                                  const QWidget *widget) const
 {
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-    if (element != CE_PushButton || !button) {
+    if (element != CE_PushButton || !button || inDesktopColours(widget)) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
@@ -275,4 +303,12 @@ QSize Windows10Style::sizeFromContents(ContentsType type, const QStyleOption *op
         size = size.expandedTo(QSize(dialogButtonWidth, dialogButtonHeight));
     }
     return size;
+}
+
+int Windows10Style::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                              QStyleHintReturn *returnData) const
+{
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

@@ -19,12 +19,17 @@ class QWidget;
 // - the plain bands of ToolBar and the plain panel of OpacityPanel.
 // A control whose description gives it a `fontPixelSize` (a number) has its
 // font at that size in device-independent pixels, whatever the screen's DPI;
-// its children inherit it as they inherit any font.
+// its children inherit it as they inherit any font. Dialog buttons carry no
+// icons, whatever the desktop's theme says.
 class Windows10Style : public QProxyStyle
 {
     Q_OBJECT
 
 public:
+    // Set on a window drawn in the desktop's colours rather than the look's:
+    // its push buttons are drawn from its palette.
+    static constexpr char desktopColoursProperty[] = "desktopColours";
+
     Windows10Style();
 
     QPalette standardPalette() const override;
@@ -42,6 +47,8 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
                            const QWidget *widget) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef WINDOWPLACEMENT_H
+#define WINDOWPLACEMENT_H
+
+#include <QList>
+#include <QMargins>
+#include <QMetaObject>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+
+class QEvent;
+class QScreen;
+class QScrollArea;
+class QWidget;
+
+// Where a top-level window of fixed size stands on its screen. It has the
+// largest client area up to its designed size that the screen's free area
+// holds, frame and all. It is centred once, when its window manager has taken
+// it in; from then on it stays where it is, or where the user puts it, and
+// moves no more than it has to when its screen, the screen's scale or free
+// area, its frame, or the height its layout needs change.
+class WindowPlacement : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        Centring, // not yet where it was centred, with the frame it was given
+        Placed,   // there for good; it moves only when it has to
+    };
+    Q_ENUM(State)
+
+    // A panel's height, in the window's own pixels, kept free where the
+    // platform cannot say what its panels take: GNOME's top bar and weston's
+    // panel are 32, Plasma's is 44.
+    static constexpr int unknownPanelHeight = 44;
+
+    // `window` has its native window already, at its designed size. The
+    // middle of `content`, which scrolls when the window is shorter than
+    // designed, is what stays in view.
+    WindowPlacement(QWidget *window, QScrollArea *content);
+
+    // Fits the window again whenever `child` is shown or hidden: it changes
+    // the height the layout needs.
+    void followVisibility(QWidget *child);
+
+    State state() const { return m_state; }
+
+    // The part of `screen` that a window may take: its work area, or, where
+    // the platform does not know the panels, the screen less a panel's height
+    // along the top.
+    static QRect freeArea(const QScreen *screen);
+
+    // On a Wayland desktop that also runs an X server, the program runs as
+    // an X client there, which places its window itself; it falls back to
+    // Wayland without one. Before the application object exists; a platform
+    // the user chose stays.
+    static void choosePlatform();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fit(bool centre = false);
+    void queueFit(bool centre);
+    void followScreen(QScreen *screen);
+    void centreContent(int minimum, int maximum);
+
+    QWidget *m_window;
+    QScrollArea *m_content;
+    QSize m_designSize;
+    State m_state = State::Centring;
+    QMargins m_fittedFrame; // the frame the last fit was made with
+    QRect m_centred;        // where the window was last centred
+    int m_centringTries = 0;
+    bool m_fitQueued = false;
+    QList<QMetaObject::Connection> m_screenWatch;
+};
+
+#endif
