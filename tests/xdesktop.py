@@ -1,12 +1,60 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""What the end-to-end scripts ask of an X display: a window's title, the
-top-level windows shown, waiting for something to come true while the
-display's events are drained, closing a window as its close button does, and
-a key pressed by XTest."""
+"""What the end-to-end scripts ask of an X display: a window manager started
+on it, a window's title, the top-level windows shown, waiting for something
+to come true while the display's events are drained, closing a window as its
+close button does, a key pressed by XTest, and pictures of the screen."""
+import os
+import subprocess
 import time
 
-from Xlib import X, XK, protocol
+from Xlib import X, XK, Xatom, protocol
 from Xlib.ext import xtest
+
+
+def _frameless_openbox(config):
+    """openbox's own settings, but no title bar and no border on any window."""
+    with open("/etc/xdg/openbox/rc.xml") as f:
+        rc = f.read()
+    rc = rc.replace("<keepBorder>yes</keepBorder>", "<keepBorder>no</keepBorder>")
+    rc = rc.replace("<applications>", '<applications><application class="*"><decor>no</decor></application>', 1)
+    os.makedirs(os.path.join(config, "openbox"), exist_ok=True)
+    with open(os.path.join(config, "openbox", "rc.xml"), "w") as f:
+        f.write(rc)
+    return ["openbox", "--sm-disable"]
+
+
+WINDOW_MANAGERS = {
+    "openbox": lambda config: ["openbox", "--sm-disable"],
+    "openbox-frameless": _frameless_openbox,  # draws neither title bar nor border
+    "xfwm4": lambda config: ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+}
+
+
+def start_window_manager(d, name, env, log_path, seconds=20):
+    """Starts the window manager `name` (a key of WINDOW_MANAGERS) with the
+    settings folder env["XDG_CONFIG_HOME"]; returns its process once it
+    manages the screen, or (None, what it said)."""
+    log = open(log_path, "w+")
+    proc = subprocess.Popen(WINDOW_MANAGERS[name](env["XDG_CONFIG_HOME"]), env=env, stdout=log,
+                            stderr=subprocess.STDOUT)
+    root = d.screen().root
+    check = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    if wait_for(d, lambda: proc.poll() is None and root.get_full_property(check, Xatom.WINDOW), seconds):
+        return proc, ""
+    log.seek(0)
+    if proc.poll() is None:
+        proc.kill()
+    return None, log.read().strip()
+
+
+def grab(d, x=0, y=0, w=None, h=None):
+    """A part of the screen (all of it by default) as an RGB picture."""
+    from PIL import Image
+    screen = d.screen()
+    w = screen.width_in_pixels - x if w is None else w
+    h = screen.height_in_pixels - y if h is None else h
+    raw = screen.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+    return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
 
 
 def title(d, win):

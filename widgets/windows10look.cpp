@@ -103,9 +103,11 @@ const QPalette &desktopPalette()
 
 bool desktopHighContrast()
 {
-    if (windowsHighContrast())
-        return true;
-    const QPalette &p = desktopPalette();
+    return windowsHighContrast() || highContrast(desktopPalette());
+}
+
+bool highContrast(const QPalette &p)
+{
     const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {
         {QPalette::Window, QPalette::WindowText}, {QPalette::Base, QPalette::Text},
         {QPalette::Button, QPalette::ButtonText}, {QPalette::Highlight, QPalette::HighlightedText}};

@@ -24,10 +24,14 @@ void colourDialog(QWidget *dialog);
 // The desktop's colours, as they were before the look's replaced them.
 const QPalette &desktopPalette();
 
-// Whether the desktop asks for high contrast: Windows says so, or every
-// text of its colour scheme stands out from its background by WCAG's
-// enhanced ratio, 7:1.
+// Whether the desktop asks for high contrast: Windows says so, or its
+// colours are a high-contrast scheme's.
 bool desktopHighContrast();
+
+// Whether every text of `palette` (window, field, button and selection)
+// stands out from its background by WCAG's enhanced ratio, 7:1, as in
+// high-contrast schemes and in no ordinary one.
+bool highContrast(const QPalette &palette);
 
 // The WCAG 2 contrast ratio of two colours, from 1 to 21.
 double contrast(const QColor &a, const QColor &b);

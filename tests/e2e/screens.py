@@ -1,15 +1,19 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Tavorin on a desktop whose work area may be smaller than the window: on the
-current X display, under openbox with a panel along the bottom edge that
-reserves its height (a dock window with a strut), the game window is judged
-from outside, by the window tree and the screen:
+current X display, under a window manager (openbox unless --wm names another:
+openbox-frameless, openbox drawing neither title bar nor border; xfwm4) with
+a panel along the bottom edge that reserves its height (a dock window with a
+strut), the game window is judged from outside, by the window tree and the
+screen:
 
 - its frame lies inside the work area and its client area is the largest
   that fits, up to 800 x 640 at the scale;
 - the number plate and the draw button are whole on the screen;
 - a few draws, one of them while the confirmation bar is up, each show the
   whole ball, and a click on it puts it away;
+- moved by the window manager where it still fits, it stays there, with the
+  confirmation bar up and answered (--move);
 - the panel grows, and the window is fitted to the smaller work area; it
   shrinks back, and the window has its full size again (--workarea-change);
 - closing the window ends the program with code 0.
@@ -19,7 +23,7 @@ caption and nothing of the window manager's borders: there (--wine) the
 client area must lie inside the work area and the title bar begin inside it,
 and the client area be within 16 px of the most that fits.
 
-Usage: screens.py [--workarea-change] [--wine] <scale> <panel height> <program> [arguments...]
+Usage: screens.py [--workarea-change] [--move] [--wm NAME] [--wine] <scale> <panel height> <program> [arguments...]
 """
 import os
 import subprocess
@@ -28,7 +32,7 @@ import tempfile
 import time
 
 from PIL import Image, ImageChops
-from Xlib import X, Xatom, display
+from Xlib import X, Xatom, display, protocol
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -36,9 +40,15 @@ from checks import check, finish
 import xdesktop
 
 args = sys.argv[1:]
+wm = "openbox"
+if "--wm" in args:
+    at = args.index("--wm")
+    wm = args[at + 1]
+    del args[at:at + 2]
 workarea_change = "--workarea-change" in args
+move = "--move" in args
 wine = "--wine" in args
-args = [a for a in args if a not in ("--workarea-change", "--wine")]
+args = [a for a in args if a not in ("--workarea-change", "--move", "--wine")]
 scale, panel_height, program = float(args[0]), int(args[1]), args[2:]
 
 d = display.Display()
@@ -75,12 +85,11 @@ def workarea():
     return tuple(int(v) for v in prop.value[:4])
 
 
-# openbox, with the panel's strut as the only thing that narrows the desktop.
-openbox_log = open(os.path.join(work, "openbox.log"), "w+")
-started.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=openbox_log, stderr=subprocess.STDOUT))
-if not xdesktop.wait_for(d, lambda: root.get_full_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW), 20):
-    openbox_log.seek(0)
-    give_up("openbox manages the screen (its output: %s)" % openbox_log.read().strip())
+# The window manager, with the panel's strut as the only thing that narrows the desktop.
+wm_proc, wm_said = xdesktop.start_window_manager(d, wm, env, os.path.join(work, "wm.log"))
+if wm_proc is None:
+    give_up("%s manages the screen (its output: %s)" % (wm, wm_said))
+started.append(wm_proc)
 
 panel = root.create_window(0, screen_h - panel_height, screen_w, panel_height, 0, screen.root_depth,
                            X.InputOutput, X.CopyFromParent, background_pixel=screen.black_pixel)
@@ -118,7 +127,7 @@ for attempt in range(5):
     d.sync()
 if not reserve(panel_height):
     give_up("the panel reserves %d px at the bottom (work area %s)" % (panel_height, workarea()))
-print("screen %d x %d, scale %g, work area %s" % (screen_w, screen_h, scale, workarea()))
+print("screen %d x %d, scale %g, work area %s, under %s" % (screen_w, screen_h, scale, workarea(), wm))
 
 game = subprocess.Popen(program, env=dict(env, QT_SCALE_FACTOR=str(scale)) if program[0].endswith("tavorin") else env)
 started.append(game)
@@ -164,8 +173,7 @@ def inside(r, area):
 
 
 def shot():
-    raw = root.get_image(0, 0, screen_w, screen_h, X.ZPixmap, 0xFFFFFFFF)
-    return Image.frombytes("RGB", (screen_w, screen_h), raw.data, "raw", "BGRX")
+    return xdesktop.grab(d)
 
 
 def box(image, region, match):
@@ -349,6 +357,37 @@ collect("draw while the bar is up", ball)
 key(0xFF1B)  # Escape: "Non"
 time.sleep(0.5)
 client, plate, button = placed("bar answered", area)
+
+if move:
+    # Three quarters of the way towards the work area's corner, where the
+    # frame still fits, as a pager asks the window manager (EWMH's
+    # _NET_MOVERESIZE_WINDOW, the client's own position, static gravity).
+    frame = steady()
+    dx, dy = ((area[i] - frame[i]) * 3 // 4 for i in (0, 1))
+    if check(dx or dy, "there is room to move the window (frame %s, work area %s)" % (frame, area)):
+        cx, cy = rect_of(window)[:2]
+        flags = 10 | 1 << 8 | 1 << 9 | 2 << 12
+        request = protocol.event.ClientMessage(window=window, client_type=atom("_NET_MOVERESIZE_WINDOW"),
+                                               data=(32, [flags, cx + dx, cy + dy, 0, 0]))
+        root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        d.sync()
+        moved = xdesktop.wait_for(d, lambda: (lambda r: r if r[:2] != frame[:2] else None)(steady()), 10)
+        check(moved is not None and moved[:2] == (frame[0] + dx, frame[1] + dy),
+              "the window manager moves the window by %d, %d (frame %s, was %s)" % (dx, dy, moved, frame))
+        cx, cy, cw, ch = rect_of(window)
+        bar = (cx, cy + S(48), cw, S(48))  # where the confirmation bar comes and goes
+        for label, keysym, control in (("moved, bar up", 0x6E, True), ("moved, bar answered", 0xFF1B, False)):
+            before = settled()
+            key(keysym, control=control)  # Ctrl+N: "Nouveau"; Escape: "Non"
+            check(xdesktop.wait_for(d, lambda: changed(before, settled(1), bar), 10) is not None,
+                  "%s: the bar changes on the screen" % label)
+            # (At a fractional scale the frame's edge may be taken a pixel
+            # further out, which at the work area's edge moves it that pixel.)
+            now = steady()
+            rounding = 0 if scale == int(scale) else S(1) + 1
+            check(moved is not None and all(abs(now[i] - moved[i]) <= rounding for i in (0, 1)),
+                  "%s: the window stays where it was moved (frame %s, moved to %s)" % (label, now, moved))
+            placed(label, area)
 
 if workarea_change:
     grown = panel_height + screen_h // 4

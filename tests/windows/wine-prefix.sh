@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a Wine prefix for the tests, once: a fresh 64-bit one in which Qt
 # finds the fonts it asks for, and dialogs get the keyboard focus as on
-# Windows.
-# Usage: wine-prefix.sh <prefix folder> [screen DPI, 96 by default]
+# Windows. With "high-contrast", its colours are Windows' High Contrast Black
+# scheme, with the high-contrast setting on.
+# Usage: wine-prefix.sh <prefix folder> [screen DPI, 96 by default] [high-contrast]
 set -euo pipefail
-prefix=$1 dpi=${2:-96}
+prefix=$1 dpi=${2:-96} scheme=${3:-}
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
 # Wine's optional .NET and HTML engines are not needed, and asking for them
 # would wait on a dialog.
@@ -52,6 +53,47 @@ REGEDIT4
 [HKEY_CURRENT_CONFIG\Software\Fonts]
 "LogPixels"=dword:$(printf %08x "$dpi")
 REG
+if [ "$scheme" = high-contrast ]; then
+    cat >> "$reg" <<'REG'
+
+[HKEY_CURRENT_USER\Control Panel\Colors]
+"ActiveBorder"="0 0 0"
+"ActiveTitle"="26 235 255"
+"AppWorkspace"="0 0 0"
+"Background"="0 0 0"
+"ButtonAlternateFace"="0 0 0"
+"ButtonDkShadow"="255 255 255"
+"ButtonFace"="0 0 0"
+"ButtonHilight"="255 255 255"
+"ButtonLight"="255 255 255"
+"ButtonShadow"="255 255 255"
+"ButtonText"="255 255 255"
+"GradientActiveTitle"="26 235 255"
+"GradientInactiveTitle"="0 0 0"
+"GrayText"="63 242 63"
+"Hilight"="26 235 255"
+"HilightText"="0 0 0"
+"HotTrackingColor"="255 255 0"
+"InactiveBorder"="0 0 0"
+"InactiveTitle"="0 0 0"
+"InactiveTitleText"="255 255 255"
+"InfoText"="255 255 255"
+"InfoWindow"="0 0 0"
+"Menu"="0 0 0"
+"MenuBar"="0 0 0"
+"MenuHilight"="26 235 255"
+"MenuText"="255 255 255"
+"Scrollbar"="0 0 0"
+"TitleText"="0 0 0"
+"Window"="0 0 0"
+"WindowFrame"="255 255 255"
+"WindowText"="255 255 255"
+
+[HKEY_CURRENT_USER\Control Panel\Accessibility\HighContrast]
+"Flags"="127"
+"High Contrast Scheme"="High Contrast Black"
+REG
+fi
 wine regedit /S "$reg" >/dev/null 2>&1
 wineserver -w
 touch "$prefix/.tavorin-ready"
