@@ -18,3 +18,27 @@ def check(ok, what):
 def finish():
     print("%d passed, %d failed" % (_checks - _failures, _failures))
     sys.exit(1 if _failures else 0)
+
+
+# The processes a script started, stopped when it gives up or ends.
+started = []
+
+
+def stop_started():
+    """Stops what the script started, the last first."""
+    import subprocess
+    for proc in reversed(started):
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+
+def give_up(why):
+    """Fails `why`, and ends the script there."""
+    check(False, why)
+    stop_started()
+    finish()

@@ -22,7 +22,7 @@ import tempfile
 from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish
+from checks import check, finish, give_up, started, stop_started
 import xdesktop
 
 args = sys.argv[1:]
@@ -40,22 +40,8 @@ d = display.Display()
 root = d.screen().root
 work = tempfile.mkdtemp()
 env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), **extra)
-started = []
 HELP_WORDS = ["COMMENT", "MARCHE", "Cliquez", "Nouveau", "pour", "commencer", "une", "nouvelle", "partie",
               "Tirer", "numéro", "afficher", "boule", "sur", "la", "ranger", "dans", "le", "tableau", "Visite"]
-
-
-def stop_all():
-    for proc in reversed(started):
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-
-
-def give_up(why):
-    check(False, why)
-    stop_all()
-    finish()
 
 
 wm, said = xdesktop.start_window_manager(d, "openbox", env, os.path.join(work, "wm.log"))
@@ -210,5 +196,5 @@ try:
 except subprocess.TimeoutExpired:
     code = None
 check(code == 0, "closing the window ends the program with code 0 (%s)" % code)
-stop_all()
+stop_started()
 finish()

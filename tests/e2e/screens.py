@@ -36,7 +36,7 @@ from Xlib import X, Xatom, display, protocol
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish
+from checks import check, finish, give_up, started, stop_started
 import xdesktop
 
 args = sys.argv[1:]
@@ -61,20 +61,6 @@ NET_CLIENT_LIST = atom("_NET_CLIENT_LIST")
 
 work = tempfile.mkdtemp()
 env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
-started = []
-
-
-def stop_all():
-    for proc in reversed(started):
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-
-
-def give_up(why):
-    check(False, why)
-    stop_all()
-    finish()
 
 
 def workarea():
@@ -131,8 +117,6 @@ print("screen %d x %d, scale %g, work area %s, under %s" % (screen_w, screen_h, 
 
 game = subprocess.Popen(program, env=dict(env, QT_SCALE_FACTOR=str(scale)) if program[0].endswith("tavorin") else env)
 started.append(game)
-
-
 
 
 def game_window():
@@ -406,5 +390,5 @@ except subprocess.TimeoutExpired:
     game.kill()
     code = None
 check(code == 0, "closing the window ends the program with code 0 (%s)" % code)
-stop_all()
+stop_started()
 finish()

@@ -30,7 +30,7 @@ import pyatspi
 from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish
+from checks import check, finish, give_up, started, stop_started
 
 args = sys.argv[1:]
 native = "--native" in args
@@ -49,24 +49,6 @@ os.makedirs(shots)
 env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime,
            XDG_CACHE_HOME=os.path.join(work, "cache"))
-started = []
-
-
-def stop_all():
-    for proc in reversed(started):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-
-
-def give_up(why):
-    check(False, why)
-    stop_all()
-    finish()
 
 
 def wait_for(predicate, seconds):
@@ -174,37 +156,30 @@ def app():
     return None
 
 
-def find(role, label, acc=None):
+def find_where(match, acc=None):
+    """The first control showing in the tree for which match(control) holds."""
+    acc = acc or app()
+    if acc is None:
+        return None
+    for child in acc:
+        if child is None:
+            continue
+        if child.getState().contains(pyatspi.STATE_SHOWING) and match(child):
+            return child
+        found = find_where(match, child)
+        if found is not None:
+            return found
+    return None
+
+
+def find(role, label):
     """The first control of `role` named `label` that is showing."""
-    acc = acc or app()
-    if acc is None:
-        return None
-    for child in acc:
-        if child is None:
-            continue
-        if child.getRoleName() == role and (child.name or "") == label and \
-                child.getState().contains(pyatspi.STATE_SHOWING):
-            return child
-        found = find(role, label, child)
-        if found is not None:
-            return found
-    return None
+    return find_where(lambda c: c.getRoleName() == role and (c.name or "") == label)
 
 
-def find_ball(acc=None):
-    acc = acc or app()
-    if acc is None:
-        return None
-    for child in acc:
-        if child is None:
-            continue
-        if child.getRoleName() == "push button" and (child.name or "").startswith("Boule ") and \
-                child.getState().contains(pyatspi.STATE_SHOWING):
-            return child
-        found = find_ball(child)
-        if found is not None:
-            return found
-    return None
+def find_ball():
+    """The ball to put away, while it shows."""
+    return find_where(lambda c: c.getRoleName() == "push button" and (c.name or "").startswith("Boule "))
 
 
 def live(control):
@@ -379,7 +354,7 @@ try:
     game.wait(20)
 except subprocess.TimeoutExpired:
     game.kill()
-stop_all()
+stop_started()
 try:
     os.kill(bus_pid, signal.SIGTERM)
 except OSError:
