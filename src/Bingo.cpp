@@ -3,8 +3,8 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QIcon>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>

@@ -31,8 +31,6 @@ class TForm1 : public QWidget, public Ui::TForm1
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
-    const WindowPlacement *placement() const { return m_placement; }
-
     void FormCreate();
     void Button1Click();
     void Button2Click();
