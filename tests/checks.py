@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The pass/fail report shared by the end-to-end scripts: each check prints
-one line, and finish() prints the totals and exits non-zero on any failure."""
+one line, and finish() prints the totals and exits non-zero on any failure.
+Also waiting for a state, and stopping what a script started."""
 import sys
+import time
 
 _checks = 0
 _failures = 0
@@ -18,6 +20,18 @@ def check(ok, what):
 def finish():
     print("%d passed, %d failed" % (_checks - _failures, _failures))
     sys.exit(1 if _failures else 0)
+
+
+def wait_until(predicate, seconds, pause=0.05):
+    """predicate()'s first true value within `seconds`, or its last value.
+    (`pause` only paces the looks.)"""
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(pause)
+    return predicate()
 
 
 # The processes a script started, stopped when it gives up or ends.

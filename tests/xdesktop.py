@@ -10,6 +10,8 @@ import time
 from Xlib import X, XK, Xatom, protocol
 from Xlib.ext import xtest
 
+from checks import wait_until
+
 
 def _frameless_openbox(config):
     """openbox's own settings, but no title bar and no border on any window."""
@@ -82,16 +84,30 @@ def shown_tops(d):
 
 
 def wait_for(d, predicate, seconds):
-    """predicate()'s first true value within `seconds`, or its last value."""
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
+    """predicate()'s first true value within `seconds`, or its last value,
+    the display's events drained before each look."""
+    def look():
         while d.pending_events():
             d.next_event()
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    return predicate()
+        return predicate()
+    return wait_until(look, seconds)
+
+
+def frame_of(d, win):
+    """The window manager's frame around a client: its ancestor below the root."""
+    root = d.screen().root
+    while True:
+        parent = win.query_tree().parent
+        if parent.id == root.id:
+            return win
+        win = parent
+
+
+def rect_of(d, win):
+    """A window's rectangle on the screen: x, y, width, height."""
+    geo = win.get_geometry()
+    pos = win.translate_coords(d.screen().root, 0, 0)
+    return (-pos.x, -pos.y, geo.width, geo.height)
 
 
 def close(d, win):

@@ -92,6 +92,7 @@ void colourDialog(QWidget *dialog)
     dialog->setProperty(Windows10Style::desktopColoursProperty, own);
     const QPalette colours = whole(own ? desktopPalette() : QApplication::style()->standardPalette());
     dialog->setPalette(colours);
+    // Its buttons would still take the colours the desktop gives buttons.
     for (QWidget *part : dialog->findChildren<QWidget *>())
         part->setPalette(colours);
 }

@@ -71,12 +71,6 @@ def client_of(top):
     return None
 
 
-def rect_of(win):
-    geo = win.get_geometry()
-    pos = win.translate_coords(root, 0, 0)
-    return (-pos.x, -pos.y, geo.width, geo.height)
-
-
 def settled(rect, seconds=10):
     """The picture of `rect` once two looks in a row agree."""
     from PIL import ImageChops
@@ -135,25 +129,24 @@ def text_contrast(image, box):
 
 
 def judge_words(label, image, wanted, share, psm=6):
+    """Checks that `share` of the `wanted` words read back from `image`, and
+    that each word read stands out from its background."""
     words = read(image, psm)
     said = " ".join(w for w, _ in words)
-    plain = [w.strip(".,:;\"'«»!?") for w, _ in words]
-    found = [w for w in wanted if w in plain]
+    boxes = [b for w, b in words if w.strip(".,:;\"'«»!?") in wanted]
+    found = {w.strip(".,:;\"'«»!?") for w, _ in words} & set(wanted)
     check(len(found) >= share * len(wanted),
           "%s: %d of its %d words read back (%s)" % (label, len(found), len(wanted), said or "nothing"))
-    boxes = [(w.strip(".,:;\"'«»!?"), b) for w, b in words if w.strip(".,:;\"'«»!?") in wanted]
-    if not boxes:
-        return None
-    worst = min(text_contrast(image, b)[0] for _, b in boxes)
-    check(worst >= 4.5, "%s: each text stands out from its background by %.1f:1 at the least" % (label, worst))
-    return boxes
+    if boxes:
+        worst = min(text_contrast(image, b)[0] for b in boxes)
+        check(worst >= 4.5, "%s: each text stands out from its background by %.1f:1 at the least" % (label, worst))
 
 
 tops = xdesktop.wait_for(d, lambda: tops_titled("Tavorin !"), 60)
 if not tops:
     give_up("the game window comes up")
 window = client_of(tops[0])
-client = rect_of(window)
+client = xdesktop.rect_of(d, window)
 scale = client[2] / 800
 
 band = settled((client[0], client[1], client[2], round(48 * scale)))
@@ -166,14 +159,13 @@ dialogs = xdesktop.wait_for(d, lambda: [t for t in tops_titled("Tavorin !") if c
 if not dialogs:
     give_up("F1 opens the help dialog")
 dialog = client_of(dialogs[0])
-box = rect_of(dialog)
+box = xdesktop.rect_of(d, dialog)
 image = settled(box)
 image.save(os.environ.get("TAVORIN_COLOURS_SHOT", os.path.join(work, "dialog.png")))
 # The text, right of the icon and above the button row; the button, bottom right.
 text_part = image.crop((round(image.width * 0.12), 0, image.width, image.height - round(48 * scale)))
 buttons = image.crop((image.width // 2, image.height - round(40 * scale), image.width, image.height))
-background = max(text_part.getcolors(text_part.width * text_part.height))[1]
-whole = max(contrast(background, c) for _, c in text_part.getcolors(text_part.width * text_part.height))
+whole, background = text_contrast(text_part, (0, 0, text_part.width, text_part.height))
 print("dialog: background #%02x%02x%02x, the most contrast in its text area %.1f:1" % (*background, whole), flush=True)
 judge_words("help text", text_part, HELP_WORDS, 0.8)
 # The button: what differs from the row's background, read inside its frame.

@@ -138,18 +138,11 @@ if window is None:
 
 
 def frame_of(win):
-    """The window manager's frame around a client: its ancestor below the root."""
-    while True:
-        parent = win.query_tree().parent
-        if parent.id == root.id:
-            return win
-        win = parent
+    return xdesktop.frame_of(d, win)
 
 
 def rect_of(win):
-    geo = win.get_geometry()
-    pos = win.translate_coords(root, 0, 0)
-    return (-pos.x, -pos.y, geo.width, geo.height)
+    return xdesktop.rect_of(d, win)
 
 
 def inside(r, area):

@@ -30,7 +30,8 @@ import pyatspi
 from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, stop_started
+from checks import check, finish, give_up, started, stop_started, wait_until
+import xdesktop
 
 args = sys.argv[1:]
 native = "--native" in args
@@ -49,16 +50,6 @@ os.makedirs(shots)
 env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime,
            XDG_CACHE_HOME=os.path.join(work, "cache"))
-
-
-def wait_for(predicate, seconds):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    return predicate()
 
 
 # A session bus with the accessibility bus on it.
@@ -87,7 +78,7 @@ def weston_said():
         return ""
 
 
-xserver = wait_for(lambda: re.search(r"xserver listening on display (:\d+)", weston_said()), 30)
+xserver = wait_until(lambda: re.search(r"xserver listening on display (:\d+)", weston_said()), 30)
 if not xserver or not os.path.exists(os.path.join(runtime, "tavorin-wayland")):
     give_up("weston starts, with Xwayland (its log: %s)" % weston_said()[-2000:])
 env.update(WAYLAND_DISPLAY="tavorin-wayland", DISPLAY=xserver.group(1))
@@ -125,7 +116,7 @@ def drawn(image):
         image.getpixel((screen_w // 2, screen_h // 2)) != (0, 0, 0)
 
 
-desktop = wait_for(lambda: (lambda s: s if drawn(s) else None)(settled()), 30)
+desktop = wait_until(lambda: (lambda s: s if drawn(s) else None)(settled()), 30)
 if desktop is None:
     give_up("weston-screenshooter takes the screen")
 check(desktop.size == (screen_w, screen_h), "the screen is %d x %d (%s)" % (screen_w, screen_h, desktop.size))
@@ -241,11 +232,7 @@ def x_frame_height():
     try:
         def walk(win):
             for child in win.query_tree().children:
-                try:
-                    name = child.get_wm_name()
-                except Exception:
-                    name = None
-                if name == "Tavorin !":
+                if xdesktop.title(d, child) == "Tavorin !":
                     return child
                 found = walk(child)
                 if found is not None:
@@ -254,10 +241,7 @@ def x_frame_height():
         client = walk(d.screen().root)
         if client is None:
             return None
-        frame = client
-        while frame.query_tree().parent.id != d.screen().root.id:
-            frame = frame.query_tree().parent
-        return frame.get_geometry().height - client.get_geometry().height
+        return xdesktop.frame_of(d, client).get_geometry().height - client.get_geometry().height
     finally:
         d.close()
 
@@ -299,9 +283,9 @@ def judge(label, image):
     return (win[0], top, win[2], bottom + bottom_h)
 
 
-if not wait_for(lambda: find("push button", "Nouveau") is not None, 60):
+if not wait_until(lambda: find("push button", "Nouveau") is not None, 60):
     give_up("the game window comes up in the accessibility tree")
-on = wait_for(platform, 10)
+on = wait_until(platform, 10)
 if native:
     check(on == "wayland", "the program runs on Wayland, as asked (%s)" % on)
 else:
@@ -312,21 +296,21 @@ def shows_window(image):
     return win is not None and len(runs(rows_of(image, win, BAND, 0.6))) >= 2
 
 
-image = wait_for(lambda: (lambda s: s if s is not None and shows_window(s) else None)(settled()), 30)
+image = wait_until(lambda: (lambda s: s if s is not None and shows_window(s) else None)(settled()), 30)
 if image is None:
     give_up("the window shows on the screen")
 judge("at start", image)
 
 check(press("Nouveau"), "the accessible action presses \"Nouveau\"")
-if not check(wait_for(lambda: find("push button", "Oui") is not None, 20), "the confirmation bar comes up"):
+if not check(wait_until(lambda: find("push button", "Oui") is not None, 20), "the confirmation bar comes up"):
     give_up("the game goes on")
 judge("confirmation bar up", settled())
 press("Oui")
-check(wait_for(lambda: live(find("push button", "Tirer un numéro")), 20), "\"Oui\" starts a game")
+check(wait_until(lambda: live(find("push button", "Tirer un numéro")), 20), "\"Oui\" starts a game")
 before = settled()
 press("Tirer un numéro")
 
-ball = wait_for(find_ball, 20)
+ball = wait_until(find_ball, 20)
 if check(ball is not None, "a draw shows the ball"):
     after = settled()
     client = judge("ball drawn", after)
@@ -339,11 +323,11 @@ if check(ball is not None, "a draw shows the ball"):
               "ball drawn: the ball is whole in the content area (%s)" % (found,))
     action = ball.queryAction()
     action.doAction(0)
-    check(wait_for(lambda: find_ball() is None, 20), "the ball's action puts it away")
+    check(wait_until(lambda: find_ball() is None, 20), "the ball's action puts it away")
 press("Nouveau")
-if check(wait_for(lambda: find("push button", "Non") is not None, 20), "the bar comes up again"):
+if check(wait_until(lambda: find("push button", "Non") is not None, 20), "the bar comes up again"):
     press("Non")
-    check(wait_for(lambda: find("push button", "Non") is None, 20), "\"Non\" answers the bar")
+    check(wait_until(lambda: find("push button", "Non") is None, 20), "\"Non\" answers the bar")
     judge("bar answered", settled())
 
 if os.environ.get("TAVORIN_WAYLAND_SHOT"):
