@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The pass/fail report shared by the end-to-end scripts: each check prints
 one line, and finish() prints the totals and exits non-zero on any failure.
-Also waiting for a state, and stopping what a script started."""
+Also waiting for a state, seeds, and stopping what a script started."""
 import sys
 import time
 
@@ -32,6 +32,17 @@ def wait_until(predicate, seconds, pause=0.05):
             return value
         time.sleep(pause)
     return predicate()
+
+
+def seeded(seed, what="seed"):
+    """A random generator from `seed`, or from a new seed if it is None;
+    the seed is printed, to replay the run with it."""
+    import os
+    import random
+    if seed is None:
+        seed = int.from_bytes(os.urandom(4), "little")
+    print("%s %d (replay with --seed %d)" % (what, seed, seed), flush=True)
+    return seed, random.Random(seed)
 
 
 # The processes a script started, stopped when it gives up or ends.

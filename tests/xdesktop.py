@@ -110,6 +110,14 @@ def rect_of(d, win):
     return (-pos.x, -pos.y, geo.width, geo.height)
 
 
+def click(d, x, y):
+    """A click of the first button at (x, y) on the screen, by XTest."""
+    xtest.fake_input(d, X.MotionNotify, x=round(x), y=round(y))
+    xtest.fake_input(d, X.ButtonPress, 1)
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+
+
 def close(d, win):
     """Asks a window to close, as its title bar's close button does."""
     event = protocol.event.ClientMessage(window=win, client_type=d.intern_atom("WM_PROTOCOLS"),
@@ -137,3 +145,88 @@ def key(d, name, hold=0.0):
     for m in reversed(mods):
         xtest.fake_input(d, X.KeyRelease, m)
     d.sync()
+
+
+class Window:
+    """A top-level window's client area, in the window's own pixels at
+    `scale` (what the layout gives at scale 1): pictures of its parts, and
+    the pointer moved and clicked there by XTest."""
+
+    def __init__(self, d, win, scale=1.0):
+        self.d, self.win, self.scale = d, win, scale
+
+    def origin(self):
+        x, y, _, _ = rect_of(self.d, self.win)
+        return x, y
+
+    def _at(self, x, y):
+        ox, oy = self.origin()
+        return ox + round(x * self.scale), oy + round(y * self.scale)
+
+    def grab(self, rect):
+        x, y, w, h = rect
+        sx, sy = self._at(x, y)
+        return grab(self.d, sx, sy, round(w * self.scale), round(h * self.scale))
+
+    def move(self, x, y):
+        sx, sy = self._at(x, y)
+        xtest.fake_input(self.d, X.MotionNotify, x=sx, y=sy)
+        self.d.sync()
+
+    def click(self, x, y):
+        click(self.d, *self._at(x, y))
+
+
+def mean_difference(a, b):
+    """How far apart two pictures of one size are: the mean of a channel's
+    difference, 0 ... 255."""
+    from PIL import ImageChops, ImageStat
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
+
+
+def settled(read, seconds, same=None, pause=0.1, agree=2):
+    """A reading of the screen once `agree` in a row, `pause` apart, agree:
+    nothing is being drawn there any more. None if it never settled within
+    `seconds`, so that nothing read mid-way is judged. `read` gives a list
+    of pictures; `same(a, b)` says whether two agree (by default: a mean
+    difference under 0.5 in each)."""
+    same = same or (lambda a, b: all(mean_difference(x, y) < 0.5 for x, y in zip(a, b)))
+    last, alike = read(), 1
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        time.sleep(pause)
+        now = read()
+        alike = alike + 1 if same(last, now) else 1
+        if alike >= agree:
+            return now
+        last = now
+    return None
+
+
+if __name__ == "__main__":
+    # xdesktop.py <window manager> <command> [arguments...]: runs the command
+    # on the current X display once the window manager manages it; passes
+    # its exit code on, with the window manager's output if it failed.
+    import sys
+    from Xlib import display
+    wm, command = sys.argv[1], sys.argv[2:]
+    d = display.Display()
+    env = dict(os.environ)
+    env.setdefault("XDG_CONFIG_HOME", os.path.join(env.get("HOME", "/tmp"), ".config"))
+    log_path = os.path.join(env["XDG_CONFIG_HOME"], "window-manager.log")
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    proc, said = start_window_manager(d, wm, env, log_path)
+    if proc is None:
+        print("%s did not take the screen; its output: %s" % (wm, said), file=sys.stderr)
+        sys.exit(1)
+    status = subprocess.call(command)
+    if status != 0:
+        with open(log_path) as log:
+            print("%s %s; its output: %s" % (wm, "is still running" if proc.poll() is None else "has quit",
+                                            log.read().strip()), file=sys.stderr)
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+    sys.exit(status)

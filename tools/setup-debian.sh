@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, with apt-get, whichever of the packages Tavorin needs are missing.
-# Usage: tools/setup-debian.sh build|test|deb|cross-qt|windows
+# Usage: tools/setup-debian.sh build|test|deb|cross-qt|windows|stress
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev fonts-dejavu-core)
@@ -25,7 +25,8 @@ case "${1:-build}" in
     deb) wanted=("${deb[@]}") ;;
     cross-qt) wanted=("${cross_qt[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
-    *) echo "usage: $0 build|test|deb|cross-qt|windows" >&2; exit 2 ;;
+    stress) wanted=(stress-ng python3) ;;
+    *) echo "usage: $0 build|test|deb|cross-qt|windows|stress" >&2; exit 2 ;;
 esac
 
 missing=()

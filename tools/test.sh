@@ -5,14 +5,17 @@
 # on the Debian package), then built with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Then the Windows build, which makes the static
 # Qt for Windows the first time: the checks of its executable, installer and
-# builds, and its suites under Wine. Every stage runs; the command fails if
-# any test failed.
+# builds, and its suites under Wine, in one run. The sanitizer and Windows
+# builds compile at the lowest priority while the suites before them run, in
+# the time those leave free. Every stage runs; the command fails if any test
+# failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh test
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 failed=()
-stage() { echo; echo "=== $1"; }
+stage() { echo; echo "=== $1 ($(( $(date +%s) - began )) s in)"; }
+began=$(date +%s)
 
 stage "Linux: the Debian package, the build and its suites"
 tools/build-deb.sh
@@ -20,19 +23,39 @@ deb=$PWD/build-deb/tavorin_$(dpkg-parsechangelog -l packaging/debian/changelog -
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON \
     -DTAVORIN_WINDOWS_BUILD="$PWD/build-windows" -DTAVORIN_DEB="$deb" >/dev/null
 cmake --build build
+
+# The builds to come, meanwhile, each with its log.
+mkdir -p build/logs
+nice -n 19 bash -c 'cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON \
+        -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON -DTAVORIN_SANITIZE=address,undefined -DTAVORIN_BENCHMARKS=OFF >/dev/null &&
+    cmake --build build-sanitize' >build/logs/build-sanitize.log 2>&1 & sanitize_build=$!
+nice -n 19 tools/build-windows.sh --tests >build/logs/build-windows.log 2>&1 & windows_build=$!
+built() { # name, pid, log: waits for a build, and shows its log's end if it failed
+    if wait "$2"; then return 0; fi
+    echo "The $1 build failed; the end of $3:" >&2
+    tail -n 60 "$3" >&2
+    return 1
+}
+
 ctest --test-dir build --output-on-failure -j2 -LE windows || failed+=("Linux")
 
 stage "Linux, under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON \
-    -DTAVORIN_SANITIZE=address,undefined -DTAVORIN_BENCHMARKS=OFF >/dev/null
-cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure -j2 || failed+=("sanitizers")
+if built sanitizer "$sanitize_build" build/logs/build-sanitize.log; then
+    ctest --test-dir build-sanitize --output-on-failure -j2 || failed+=("sanitizers")
+else
+    failed+=("sanitizer build")
+fi
 
 stage "Windows: the build, its executable, installer and reproducibility, and its suites under Wine"
-tools/build-windows.sh --tests
-ctest --test-dir build --output-on-failure -j2 -L windows || failed+=("Windows checks")
-ctest --test-dir build-windows --output-on-failure || failed+=("Windows suites")
+if built Windows "$windows_build" build/logs/build-windows.log; then
+    tail -n 3 build/logs/build-windows.log
+    # The build's own suites run from build/ too, in the same run.
+    ctest --test-dir build --output-on-failure -j2 -L windows || failed+=("Windows")
+else
+    failed+=("Windows build")
+fi
 
+stage "Done"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Failed: ${failed[*]}" >&2
     exit 1

@@ -71,18 +71,15 @@ def client_of(top):
     return None
 
 
-def settled(rect, seconds=10):
-    """The picture of `rect` once two looks in a row agree."""
+def settled(rect, seconds=30):
+    """The picture of `rect` once two looks in a row agree; nothing drawn
+    mid-way is judged."""
     from PIL import ImageChops
-    last = [xdesktop.grab(d, *rect)]
-
-    def same():
-        now = xdesktop.grab(d, *rect)
-        if ImageChops.difference(last[0], now).getbbox() is None:
-            return now
-        last[0] = now
-        return None
-    return xdesktop.wait_for(d, same, seconds) or last[0]
+    found = xdesktop.settled(lambda: [xdesktop.grab(d, *rect)], seconds,
+                             lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None)
+    if found is None:
+        give_up("the screen at %s settles (within %d s)" % (rect, seconds))
+    return found[0]
 
 
 def read(image, psm=6):
@@ -180,7 +177,9 @@ if high_contrast:
           % ("dark" if dark else "light", *background))
 
 xdesktop.key(d, "Return")
-check(xdesktop.wait_for(d, lambda: not [t for t in tops_titled("Tavorin !") if client_of(t).id != window.id], 30),
+# (A window being taken down may lose its client between two looks.)
+check(xdesktop.wait_for(d, lambda: not [c for t in tops_titled("Tavorin !") for c in [client_of(t)]
+                                        if c is not None and c.id != window.id], 30),
       "Return closes the dialog")
 xdesktop.close(d, window)
 try:

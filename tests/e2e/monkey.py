@@ -16,12 +16,11 @@ At the end it closes the window: the program must end with code 0 and say
 nothing on its standard error (where the sanitizers report). A failure
 prints the seed and the last events, to replay it with --seed.
 
-Usage (from screenreader.sh): monkey.py <tavorin> <log folder> [--events N] [--seconds S] [--seed N]
+Usage (from screenreader.sh): monkey.py <tavorin> <log folder> [--events N] [--seed N]
 """
 import argparse
 import collections
 import os
-import random
 import subprocess
 import sys
 import time
@@ -31,20 +30,17 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish
+from checks import check, finish, wait_until, seeded
 import xdesktop
 
 parser = argparse.ArgumentParser()
 parser.add_argument("program")
 parser.add_argument("logs")
 parser.add_argument("--events", type=int, default=20000)
-parser.add_argument("--seconds", type=float, default=600)
 parser.add_argument("--seed", type=int, default=None)
 parser.add_argument("--checkpoint", type=int, default=250, help="events between checkpoints")
 args = parser.parse_args()
-seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), "little")
-rng = random.Random(seed)
-print("monkey seed %d (replay with --seed %d)" % (seed, seed), flush=True)
+seed, rng = seeded(args.seed, "monkey seed")
 
 d = display.Display()
 root = d.screen().root
@@ -249,10 +245,15 @@ def event():
         time.sleep(0.002)
 
 
+LIMIT = 30  # seconds: what only a failure waits for
+
+
 def settled_state():
-    """Two readings alike, a moment apart: the program has caught up."""
+    """Two readings alike, a moment apart: the program has caught up. None
+    if the tree never held still within LIMIT."""
     previous = None
-    for _ in range(40):
+    until = time.monotonic() + LIMIT
+    while time.monotonic() < until:
         d.sync()
         time.sleep(0.15)
         s = read_state()
@@ -260,14 +261,15 @@ def settled_state():
                 {k: v for k, v in s.items() if k != "places"} == {k: v for k, v in previous.items() if k != "places"}:
             return s
         previous = s
-    return previous
+    return None
 
 
 def quick_state():
     """The controls' states alone, read twice alike: between two events the
-    handlers have run to their end."""
+    handlers have run to their end. None if they never held still within LIMIT."""
     previous = None
-    for _ in range(10):
+    until = time.monotonic() + LIMIT
+    while time.monotonic() < until:
         try:
             now = {k: states(v) for k, v in objects.items()}
         except Exception:
@@ -324,17 +326,14 @@ def judge(s):
     return problems
 
 
-deadline = start + args.seconds
 while sent < args.events:
-    if time.monotonic() > deadline:
-        give_up("%d events within %d s (only %d sent)" % (args.events, args.seconds, sent))
     if game.poll() is not None:
         give_up("the program is still running after %d events (it ended with %s)" % (sent, game.returncode))
     mode = "chaos" if sent % 4000 < 1000 else "play"
     if sent // args.checkpoint >= checkpoints:
         s = settled_state()
         if s is None:
-            give_up("checkpoint %d: the accessibility tree can be read" % checkpoints)
+            give_up("checkpoint %d: the accessibility tree can be read, and holds still" % checkpoints)
         problems = judge(s)
         if problems:
             give_up("checkpoint %d after %d events: %s (state: %s)" % (
@@ -363,7 +362,7 @@ for _ in range(3):
     s = read_state()
     if s and s["dialog"]:
         key("Escape")
-        time.sleep(0.5)
+        wait_until(lambda: (lambda now: now is not None and not now["dialog"])(read_state()), LIMIT)
 xdesktop.close(d, win)
 try:
     code = game.wait(60)

@@ -25,21 +25,7 @@ cleanup() {
 trap cleanup EXIT
 
 "$bus_launcher" --launch-immediately & pids+=($!)
-openbox --sm-disable >"$work/openbox.log" 2>&1 & openbox=$!; pids+=($openbox)
-openbox_said() { echo "$1; openbox's output:" >&2; cat "$work/openbox.log" >&2; }
-# Until openbox manages the screen: without it nothing can be activated.
-tries=100
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    kill -0 "$openbox" 2>/dev/null || { openbox_said "openbox quit"; exit 1; }
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || { openbox_said "openbox did not take the screen in 20 s"; exit 1; }
-    sleep 0.2
-done
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$script" "$program" "$work/logs" "$@"
-status=$?
-if [ $status -ne 0 ] && kill -0 "$openbox" 2>/dev/null; then
-    openbox_said "openbox is still running"
-elif [ $status -ne 0 ]; then
-    openbox_said "openbox has quit"
-fi
-exit $status
+# The game's script, once openbox manages the screen: without it nothing
+# can be activated.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$here/../xdesktop.py" openbox \
+    /usr/bin/python3 "$script" "$program" "$work/logs" "$@"

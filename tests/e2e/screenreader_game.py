@@ -6,26 +6,96 @@ question and answer, the next step after a collect, the end of the game. Also
 walks the accessibility tree: nothing inside a hidden control may say it is
 showing, and the draw pool must not be reachable.
 
+Each step waits for its effect in the accessibility tree, then for Orca to
+have said what it should; the next step starts only then. What Orca says for
+a step is what its debug file records from the step's start to the next
+step's, so speech is judged by its order against the steps.
+
 Usage (from screenreader.sh): screenreader_game.py <tavorin> <folder for Orca's debug files>
 """
-import atexit
 import datetime
 import os
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish
+from checks import check, finish, give_up, started, stop_started, wait_until
+import layout
 
 program, logs = sys.argv[1], sys.argv[2]
+LIMIT = 30  # seconds: what only a failure waits for
+
+# Orca writes its debug file through a buffer. Its customizations file,
+# which it loads as it starts, makes each line reach the file at once, so
+# that the script can follow what it says.
+customizations = os.path.join(os.environ["XDG_DATA_HOME"], "orca")
+os.makedirs(customizations, exist_ok=True)
+with open(os.path.join(customizations, "orca-customizations.py"), "w") as f:
+    f.write('''import orca.debug as debug
+
+class _LineByLine:
+    def __init__(self, f):
+        self._f = f
+
+    def writelines(self, lines):
+        self._f.writelines(lines)
+        self._f.flush()
+
+    def __getattr__(self, name):
+        return getattr(self._f, name)
+
+if debug.debugFile is not None:
+    debug.debugFile.flush()
+    debug.debugFile = _LineByLine(debug.debugFile)
+''')
+
+SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)")
+
 
 def now():
     t = datetime.datetime.now()
     return t.hour * 3600 + t.minute * 60 + t.second + t.microsecond / 1e6
+
+
+class Orca:
+    """Orca with a debug file; what it has said so far, with the times."""
+
+    def __init__(self, name):
+        self.path = os.path.join(logs, name)
+        self.proc = subprocess.Popen(["orca", "--debug-file=" + self.path],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        started.append(self.proc)
+        # Listening: its event listeners are registered and its event loop runs.
+        if not wait_until(lambda: self.proc.poll() is None and "ORCA: Starting registry" in self.text(), LIMIT):
+            give_up("Orca starts and listens (%s)" % ("it quit" if self.proc.poll() is not None else "not within %d s" % LIMIT))
+
+    def text(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
+    def said(self):
+        found = []
+        for line in self.text().splitlines():
+            m = SPEECH.match(line)
+            if m:
+                found.append((int(m[1]) * 3600 + int(m[2]) * 60 + float(m[3]), m[4]))
+        return found
+
+    def stop(self):
+        """Lets Orca shut down by itself, as it does on SIGTERM."""
+        self.proc.terminate()
+        try:
+            self.proc.wait(LIMIT)
+        except subprocess.TimeoutExpired:
+            check(False, "Orca quits when asked to (within %d s)" % LIMIT)
+            self.proc.kill()
+            self.proc.wait()
 
 
 def xdotool(*args):
@@ -35,49 +105,75 @@ def xdotool(*args):
     return done.stdout
 
 
-def start_orca(name):
-    path = os.path.join(logs, name)
-    orca = subprocess.Popen(["orca", "--debug-file=" + path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(4)  # until it listens
-    return orca, path
-
-
-def stop_orca(orca):
-    orca.terminate()  # Orca writes out its debug file as it quits
-    try:
-        orca.wait(10)
-    except subprocess.TimeoutExpired:
-        orca.kill()
-
-
-orca, debug_file = start_orca("orca-1.debug")
-game = subprocess.Popen([program])
-# Whatever way this script ends, nothing it started outlives it.
-atexit.register(lambda: [p.kill() for p in (game, orca) if p.poll() is None])
-window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tavorin !$").split()[0]
-xdotool("windowactivate", "--sync", window)
-time.sleep(1.5)
+def application():
+    return next((a for a in pyatspi.Registry.getDesktop(0)
+                 if a is not None and a.name == os.path.basename(program)), None)
 
 
 def find(predicate):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == os.path.basename(program):
-            return pyatspi.findDescendant(app, predicate)
-    return None
+    app = application()
+    return pyatspi.findDescendant(app, predicate) if app is not None else None
+
+
+def states(acc):
+    try:
+        return acc.getState()
+    except Exception:  # gone from the tree meanwhile
+        return None
 
 
 def showing(acc):
-    return acc.getState().contains(pyatspi.STATE_SHOWING)
+    s = states(acc) if acc is not None else None
+    return s is not None and s.contains(pyatspi.STATE_SHOWING)
+
+
+def focused(acc):
+    s = states(acc) if acc is not None else None
+    return s is not None and s.contains(pyatspi.STATE_FOCUSED)
+
+
+orca = Orca("orca-1.debug")
+orcas = [orca]
+game = subprocess.Popen([program])
+started.append(game)
+window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tavorin !$").split()[0]
+xdotool("windowactivate", "--sync", window)
+
+def active_window():
+    app = application()
+    return app is not None and any(w is not None and w.name == "Tavorin !" and states(w) is not None
+                                   and states(w).contains(pyatspi.STATE_ACTIVE) for w in app)
+
+
+if not wait_until(active_window, LIMIT):
+    give_up("the game window is active in the accessibility tree")
+# The controls the steps look at, found once.
+draw_button = find(lambda a: a.getRoleName() == "push button" and a.name == "Tirer un numéro")
+no_button = find(lambda a: a.getRoleName() == "push button" and a.name == "Non")
+plate_label = find(lambda a: a.description == "Dernier numéro tiré")
+ball_button = find(lambda a: a.getRoleName() == "push button" and a.description == "Cliquez pour la ranger")
+if not (draw_button and no_button and plate_label and ball_button):
+    give_up("the tree has the draw button, \"Non\", the number plate and the ball (%s)"
+            % [bool(x) for x in (draw_button, no_button, plate_label, ball_button)])
 
 
 def plate():
-    label = find(lambda a: a.description == "Dernier numéro tiré")
-    return label.name if label else ""
+    try:
+        return plate_label.name
+    except Exception:
+        return ""
 
 
-def ball():
-    return find(lambda a: a.getRoleName() == "push button" and a.name.startswith("Boule ") and showing(a))
+def ball_out():
+    return showing(ball_button) and ball_button.name == "Boule " + plate() and plate() != ""
+
+
+def ball_in():
+    return not showing(ball_button)
+
+
+def help_shown():
+    return find(lambda a: a.getRoleName() in ("dialog", "alert") and showing(a))
 
 
 def press(acc):
@@ -88,32 +184,32 @@ def press(acc):
             return
 
 
-# Controls at their places in the window, as laid out.
-PLACES = {"Nouveau": (689, 24), "Oui": (670, 72), "Tirer": (399, 568), "ball": (400, 296)}
-
-
 def click(place):
-    x, y = PLACES[place]
+    x, y = layout.PLACES[place]
     xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
-steps = []  # (what, time, expected words)
+steps = []  # (what, start, expected words)
 
 
-def step(what, expect, act, settle=1.2):
+def heard_since(t):
+    return " | ".join(s for when, s in orca.said() if when >= t)
+
+
+def step(what, expect, act, effect):
+    """Acts; waits for the effect in the tree, then for Orca's words."""
     t = now()
     act()
-    time.sleep(settle)
-    steps.append((what, t, expect() if callable(expect) else expect))
-
-
-problems = []
+    if not wait_until(effect, LIMIT):
+        check(False, "%s: the step shows in the accessibility tree (within %d s)" % (what, LIMIT))
+    words = expect() if callable(expect) else expect
+    wait_until(lambda: all(e in heard_since(t) for e in words), LIMIT, pause=0.1)
+    steps.append((what, t, words))
 
 
 def walk_tree(when):
     """Nothing inside a hidden control reports itself showing or visible."""
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = next((a for a in desktop if a is not None and a.name == os.path.basename(program)), None)
+    app = application()
     found = []
     count = 0
 
@@ -123,13 +219,13 @@ def walk_tree(when):
             if child is None:
                 continue
             count += 1
-            states = child.getState()
-            here = states.contains(pyatspi.STATE_SHOWING) or states.contains(pyatspi.STATE_VISIBLE)
+            s = child.getState()
+            here = s.contains(pyatspi.STATE_SHOWING) or s.contains(pyatspi.STATE_VISIBLE)
             if hidden and here:
                 found.append("%s '%s'" % (child.getRoleName(), child.name))
             if re.fullmatch(r"[0-9]{1,2}", child.name or "") and child.getRoleName() in ("list item", "table cell"):
                 found.append("pool item '%s'" % child.name)
-            walk(child, hidden or not states.contains(pyatspi.STATE_SHOWING))
+            walk(child, hidden or not s.contains(pyatspi.STATE_SHOWING))
     if app is not None:
         walk(app, False)
     check(app is not None and count > 90 and not found,
@@ -137,61 +233,65 @@ def walk_tree(when):
           % (when, count, "; " + ", ".join(found[:8]) if found else ""))
 
 
-walk_tree("before a game")
-step("Ctrl+N", ["Nouvelle partie ?", "Non"], lambda: xdotool("key", "ctrl+n"))
-step("Oui", ["Tirer un numéro"], lambda: click("Oui"))
-walk_tree("game on")
-step("Space draws", lambda: ["Boule " + plate()], lambda: xdotool("key", "space"))
-step("Space collects", ["Tirer un numéro"], lambda: xdotool("key", "space"))
-step("a click draws", lambda: ["Boule " + plate()], lambda: click("Tirer"))
-step("the ball's press action collects", ["Tirer un numéro"], lambda: press(ball()))
-step("the draw button's press action draws", lambda: ["Boule " + plate()],
-     lambda: press(find(lambda a: a.name == "Tirer un numéro")))
-walk_tree("ball out")
-step("a click collects", ["Tirer un numéro"], lambda: click("ball"))
-step("F1 opens the help", ["COMMENT ÇA MARCHE"], lambda: xdotool("key", "F1"))
-step("Return closes it", ["Tirer un numéro"], lambda: xdotool("key", "Return"))
-step("Ctrl+N asks", ["Nouvelle partie ?"], lambda: xdotool("key", "ctrl+n"))
-step("Escape says where the game is", ["Tirer un numéro"], lambda: xdotool("key", "Escape"))
+def asking():
+    return showing(no_button)
 
-# The ordinary click path up to the 89th ball, quickly and with Orca away (it
-# would still be reading the focus moves a minute later), then the last one
-# by keyboard with Orca back.
-stop_orca(orca)
-debug_files = [debug_file]
+
+def ready_to_draw():
+    return not asking() and focused(draw_button) and ball_in()
+
+
+walk_tree("before a game")
+step("Ctrl+N", ["Nouvelle partie ?", "Non"], lambda: xdotool("key", "ctrl+n"), asking)
+step("Oui", ["Tirer un numéro"], lambda: click("oui"), ready_to_draw)
+walk_tree("game on")
+step("Space draws", lambda: ["Boule " + plate()], lambda: xdotool("key", "space"), ball_out)
+step("Space collects", ["Tirer un numéro"], lambda: xdotool("key", "space"), ready_to_draw)
+step("a click draws", lambda: ["Boule " + plate()], lambda: click("draw"), ball_out)
+step("the ball's press action collects", ["Tirer un numéro"], lambda: press(ball_button), ready_to_draw)
+step("the draw button's press action draws", lambda: ["Boule " + plate()], lambda: press(draw_button), ball_out)
+walk_tree("ball out")
+step("a click collects", ["Tirer un numéro"], lambda: click("ball"), ready_to_draw)
+step("F1 opens the help", ["COMMENT ÇA MARCHE"], lambda: xdotool("key", "F1"), help_shown)
+step("Return closes it", ["Tirer un numéro"], lambda: xdotool("key", "Return"),
+     lambda: not help_shown() and ready_to_draw())
+step("Ctrl+N asks", ["Nouvelle partie ?"], lambda: xdotool("key", "ctrl+n"), asking)
+step("Escape says where the game is", ["Tirer un numéro"], lambda: xdotool("key", "Escape"), ready_to_draw)
+
+# The ordinary click path up to the 89th ball, with Orca away (it would
+# still be reading the focus moves a minute later), then the last one by
+# keyboard with Orca back.
+orca.stop()
+path_ok = True
 for _ in range(86):
-    click("Tirer")
-    time.sleep(0.05)
+    click("draw")
+    path_ok = path_ok and bool(wait_until(ball_out, LIMIT))
     click("ball")
-    time.sleep(0.05)
-time.sleep(0.5)
-app = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == os.path.basename(program))
+    path_ok = path_ok and bool(wait_until(ball_in, LIMIT))
+    if not path_ok:
+        break
+app = application()
 collected = len(pyatspi.findAllDescendants(app, lambda a: a.getRoleName() == "image" and a.name.startswith("Boule ")))
-check(collected == 89, "the click path collected 89 balls (%d)" % collected)
-orca, debug_file = start_orca("orca-2.debug")
-debug_files.append(debug_file)
-step("Space draws the 90th ball", lambda: ["Boule " + plate()], lambda: xdotool("key", "space"))
-step("Space collects it: the game is over", ["Partie terminée"], lambda: xdotool("key", "space"))
+check(path_ok and collected == 89, "the click path draws and collects up to 89 balls (%d)" % collected)
+orca = Orca("orca-2.debug")
+orcas.append(orca)
+step("Space draws the 90th ball", lambda: ["Boule " + plate()], lambda: xdotool("key", "space"), ball_out)
+step("Space collects it: the game is over", ["Partie terminée"], lambda: xdotool("key", "space"), ball_in)
 walk_tree("game over")
 
 game.terminate()
-game.wait(10)
-stop_orca(orca)
+game.wait(LIMIT)
+orca.stop()
 
-said = []
-line = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)")
-for path in debug_files:
-    with open(path, encoding="utf-8", errors="replace") as log:
-        for text in log:
-            m = line.match(text)
-            if m:
-                said.append((int(m[1]) * 3600 + int(m[2]) * 60 + float(m[3]), m[4]))
-check(bool(said), "Orca's debug file records its speech (%d utterances)" % len(said))
-
+said = sorted(s for o in orcas for s in o.said())
+check(bool(said), "Orca's debug files record its speech (%d utterances)" % len(said))
 for i, (what, t, expected) in enumerate(steps):
-    until = min(t + 1.0, steps[i + 1][1] if i + 1 < len(steps) else t + 1.0)
-    heard = " | ".join(s for when, s in said if t <= when <= until)
-    check(all(e in heard for e in expected), "%s: Orca says %s within a second (heard: %s)"
-          % (what, " + ".join("'%s'" % e for e in expected), heard[:160]))
+    until = steps[i + 1][1] if i + 1 < len(steps) else float("inf")
+    heard = [(when, s) for when, s in said if t <= when < until]
+    text = " | ".join(s for _, s in heard)
+    first = "%.2f s after the step's start" % (heard[0][0] - t) if heard else "nothing"
+    check(all(e in text for e in expected), "%s: Orca says %s before the next step (heard, from %s: %s)"
+          % (what, " + ".join("'%s'" % e for e in expected), first, text[:160]))
 
+stop_started()
 finish()

@@ -33,7 +33,6 @@ import time
 
 from PIL import Image, ImageChops
 from Xlib import X, Xatom, display, protocol
-from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish, give_up, started, stop_started
@@ -191,66 +190,79 @@ SLACK = 3 + round(scale)
 
 
 def click_at(x, y):
-    xtest.fake_input(d, X.MotionNotify, x=round(x), y=round(y))
-    xtest.fake_input(d, X.ButtonPress, 1)
-    xtest.fake_input(d, X.ButtonRelease, 1)
-    d.sync()
+    xdesktop.click(d, x, y)
 
 
-def key(keysym, control=False):
-    ctrl = d.keysym_to_keycode(0xFFE3)
-    code = d.keysym_to_keycode(keysym)
-    if control:
-        xtest.fake_input(d, X.KeyPress, ctrl)
-    xtest.fake_input(d, X.KeyPress, code)
-    xtest.fake_input(d, X.KeyRelease, code)
-    if control:
-        xtest.fake_input(d, X.KeyRelease, ctrl)
-    d.sync()
+LIMIT = 30  # seconds: what only a failure waits for
 
 
-def settled(seconds=3):
-    """The screen once two looks in a row agree."""
-    last = shot()
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        time.sleep(0.15)
-        now = shot()
-        if ImageChops.difference(last, now).getbbox() is None:
-            return now
-        last = now
-    return last
+def settled():
+    """The screen once two looks in a row agree; nothing drawn mid-way is judged."""
+    found = xdesktop.settled(lambda: [shot()], LIMIT, lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None,
+                             pause=0.15)
+    if found is None:
+        give_up("the screen settles (within %d s)" % LIMIT)
+    return found[0]
 
 
 def placed(label, area, full=True):
-    """Checks the window against the work area `area`; returns the client
+    """Checks the window against the work area `area`, once it is fitted to
+    it (or, failing that, as it is after LIMIT); returns the client
     rectangle and the number plate and draw button as found on the screen."""
-    client = rect_of(window)
-    frame = rect_of(frame_of(window))
-    if wine:
-        check(inside(client, area) and frame[1] >= area[1],
-              "%s: the client area %s lies inside the work area %s, and the title bar begins inside it (frame %s)"
-              % (label, client, area, frame))
-    else:
-        check(inside(frame, area), "%s: the frame %s lies inside the work area %s" % (label, frame, area))
-    want_w = min(S(800), area[2] - (frame[2] - client[2]))
-    want_h = min(S(640), area[3] - (frame[3] - client[3]))
-    if full:
-        slack = S(16) if wine else SLACK
-        check(want_w - slack <= client[2] <= want_w + SLACK and want_h - slack <= client[3] <= want_h + SLACK,
-              "%s: the client area is %d x %d, the most that fits up to 800 x 640 (wanted %d x %d)"
-              % (label, client[2], client[3], want_w, want_h))
-    screen_now = settled()
-    cx, cy, cw, ch = client
-    # The number band is the bottom 48 of the client area, the draw band the 48 above it.
-    # (Regions kept 2 px off the bands' edges, which a fractional scale blurs.)
-    plate = box(screen_now, (cx, cy + ch - S(48) + 2, cw, S(48) - 2), near((0xFD, 0xFD, 0xFE), 1))
-    check(sized(plate, S(191), S(39), SLACK) and inside(plate, area),
-          "%s: the number plate is whole on the screen (%s)" % (label, plate))
-    button = box(screen_now, (cx, cy + ch - S(96) + 2, cw, S(48) - 4), lambda r, g, b: min(r, g, b) < 232)
-    check(sized(button, S(201), S(38), SLACK) and inside(button, area),
-          "%s: the draw button is whole on the screen (%s)" % (label, button))
-    return client, plate, button
+    def look():
+        client = rect_of(window)
+        frame = rect_of(frame_of(window))
+        verdicts = []
+        if wine:
+            verdicts.append((inside(client, area) and frame[1] >= area[1],
+                             "%s: the client area %s lies inside the work area %s, and the title bar begins inside it (frame %s)"
+                             % (label, client, area, frame)))
+        else:
+            verdicts.append((inside(frame, area), "%s: the frame %s lies inside the work area %s" % (label, frame, area)))
+        want_w = min(S(800), area[2] - (frame[2] - client[2]))
+        want_h = min(S(640), area[3] - (frame[3] - client[3]))
+        if full:
+            slack = S(16) if wine else SLACK
+            verdicts.append((want_w - slack <= client[2] <= want_w + SLACK and want_h - slack <= client[3] <= want_h + SLACK,
+                             "%s: the client area is %d x %d, the most that fits up to 800 x 640 (wanted %d x %d)"
+                             % (label, client[2], client[3], want_w, want_h)))
+        screen_now = settled()
+        if rect_of(window) != client:  # it moved while the screen was read
+            return None
+        cx, cy, cw, ch = client
+        # The number band is the bottom 48 of the client area, the draw band the 48 above it.
+        # (Regions kept 2 px off the bands' edges, which a fractional scale blurs.)
+        plate = box(screen_now, (cx, cy + ch - S(48) + 2, cw, S(48) - 2), near((0xFD, 0xFD, 0xFE), 1))
+        verdicts.append((sized(plate, S(191), S(39), SLACK) and inside(plate, area),
+                         "%s: the number plate is whole on the screen (%s)" % (label, plate)))
+        button = box(screen_now, (cx, cy + ch - S(96) + 2, cw, S(48) - 4), lambda r, g, b: min(r, g, b) < 232)
+        verdicts.append((sized(button, S(201), S(38), SLACK) and inside(button, area),
+                         "%s: the draw button is whole on the screen (%s)" % (label, button)))
+        return verdicts, (client, plate, button)
+
+    until = time.monotonic() + LIMIT
+    found = None
+    while True:
+        found = look() or found
+        if (found and all(ok for ok, _ in found[0])) or time.monotonic() > until:
+            break
+        xdesktop.wait_for(d, lambda: False, 0.2)
+    if found is None:
+        give_up("%s: the window holds still long enough to be read" % label)
+    for ok, what in found[0]:
+        check(ok, what)
+    return found[1]
+
+
+def bar_changes(label, send):
+    """Sends a key that brings the confirmation bar up or takes it away, and
+    waits for the bar's place to change on the screen."""
+    cx, cy, cw, ch = rect_of(window)
+    bar = (cx, cy + S(48), cw, S(48))
+    before = settled()
+    send()
+    return check(xdesktop.wait_for(d, lambda: changed(before, settled(), bar), LIMIT) is not None,
+                 "%s: the bar changes on the screen" % label)
 
 
 def content_region(client, bar):
@@ -265,7 +277,7 @@ def draw_and_look(label, client, button, bar, area):
     before = settled()
     click_at(button[0] + button[2] / 2, button[1] + button[3] / 2)
     region = content_region(client, bar)
-    ball = xdesktop.wait_for(d, lambda: (lambda b: b if sized(b, S(100), S(100), SLACK) else None)(changed(before, settled(1), region)), 5)
+    ball = xdesktop.wait_for(d, lambda: (lambda b: b if sized(b, S(100), S(100), SLACK) else None)(changed(before, settled(), region)), LIMIT)
     if ball is None:
         ball = changed(before, settled(), region)
     check(sized(ball, S(100), S(100), SLACK) and inside(ball, area) and inside(ball, region),
@@ -278,7 +290,7 @@ def collect(label, ball):
         return
     before = settled()
     click_at(ball[0] + ball[2] / 2, ball[1] + ball[3] / 2)
-    gone = xdesktop.wait_for(d, lambda: changed(before, settled(1), ball), 5)
+    gone = xdesktop.wait_for(d, lambda: changed(before, settled(), ball), LIMIT)
     check(gone is not None, "%s: a click on the ball puts it away" % label)
 
 
@@ -307,20 +319,18 @@ off = S(16) if wine else 1 + 2 * scale
 check(abs(dx) <= off and abs(dy) <= off,
       "at start: the frame is centred in the work area (off by %g, %g)" % (dx, dy))
 
-key(0x6E, control=True)  # Ctrl+N: "Nouveau"
-time.sleep(0.5)
+bar_changes("Ctrl+N", lambda: xdesktop.key(d, "ctrl+n"))  # "Nouveau"
 client, plate, button = placed("confirmation bar up", area)
 cx, cy, cw, ch = client
 click_at(cx + cw - S(10 + 73 + 10 + 36), cy + S(72))  # "Oui"
 # The draw button's face lightens once it is enabled.
-xdesktop.wait_for(d, lambda: min(shot().getpixel((button[0] + button[2] // 2, button[1] + S(4)))) > 215, 5)
+xdesktop.wait_for(d, lambda: min(shot().getpixel((button[0] + button[2] // 2, button[1] + S(4)))) > 215, LIMIT)
 client, plate, button = placed("game started", area)
 
 ball = draw_and_look("first draw", client, button, False, area)
 collect("first draw", ball)
 ball = draw_and_look("second draw", client, button, False, area)
-key(0x6E, control=True)  # the bar comes up over a pending ball
-time.sleep(0.5)
+bar_changes("Ctrl+N over a pending ball", lambda: xdesktop.key(d, "ctrl+n"))
 client, plate, button = placed("ball pending, bar up", area)
 region = content_region(client, True)
 pending = changed(shot(), shot(), region)  # nothing moves by itself
@@ -331,8 +341,7 @@ by = region[1] + (region[3] - S(100)) // 2
 collect("ball pending, bar up", (bx, by, S(100), S(100)))
 ball = draw_and_look("draw while the bar is up", client, button, True, area)
 collect("draw while the bar is up", ball)
-key(0xFF1B)  # Escape: "Non"
-time.sleep(0.5)
+bar_changes("Escape", lambda: xdesktop.key(d, "Escape"))  # "Non"
 client, plate, button = placed("bar answered", area)
 
 if move:
@@ -351,13 +360,8 @@ if move:
         moved = xdesktop.wait_for(d, lambda: (lambda r: r if r[:2] != frame[:2] else None)(steady()), 10)
         check(moved is not None and moved[:2] == (frame[0] + dx, frame[1] + dy),
               "the window manager moves the window by %d, %d (frame %s, was %s)" % (dx, dy, moved, frame))
-        cx, cy, cw, ch = rect_of(window)
-        bar = (cx, cy + S(48), cw, S(48))  # where the confirmation bar comes and goes
-        for label, keysym, control in (("moved, bar up", 0x6E, True), ("moved, bar answered", 0xFF1B, False)):
-            before = settled()
-            key(keysym, control=control)  # Ctrl+N: "Nouveau"; Escape: "Non"
-            check(xdesktop.wait_for(d, lambda: changed(before, settled(1), bar), 10) is not None,
-                  "%s: the bar changes on the screen" % label)
+        for label, name in (("moved, bar up", "ctrl+n"), ("moved, bar answered", "Escape")):
+            bar_changes(label, lambda: xdesktop.key(d, name))  # "Nouveau"; "Non"
             # (At a fractional scale the frame's edge may be taken a pixel
             # further out, which at the work area's edge moves it that pixel.)
             now = steady()
@@ -369,11 +373,9 @@ if move:
 if workarea_change:
     grown = panel_height + screen_h // 4
     check(reserve(grown), "the panel grows to %d px" % grown)
-    time.sleep(1)
     small = workarea()
     placed("panel grown", small)
     check(reserve(panel_height), "the panel shrinks back to %d px" % panel_height)
-    time.sleep(1)
     placed("panel back", workarea())
 
 xdesktop.close(d, window)

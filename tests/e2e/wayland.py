@@ -24,7 +24,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 from PIL import Image, ImageChops
@@ -96,18 +95,17 @@ def shot():
         return image.convert("RGB")
 
 
-def settled(seconds=10):
+def settled(seconds=30):
     """The screen once two looks in a row agree below the panel (its clock
-    may tick)."""
-    last = shot()
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        now = shot()
-        if last is not None and now is not None and now.size == last.size and \
-                ImageChops.difference(last.crop((0, PANEL, *last.size)), now.crop((0, PANEL, *now.size))).getbbox() is None:
-            return now
-        last = now
-    return last
+    may tick); nothing drawn mid-way is judged."""
+    def same(a, b):
+        a, b = a[0], b[0]
+        return a is not None and b is not None and a.size == b.size and \
+            ImageChops.difference(a.crop((0, PANEL, *a.size)), b.crop((0, PANEL, *b.size))).getbbox() is None
+    found = xdesktop.settled(lambda: [shot()], seconds, same, pause=0)
+    if found is None:
+        give_up("weston's screen settles (within %d s)" % seconds)
+    return found[0]
 
 
 def drawn(image):

@@ -4,7 +4,8 @@
 // screen's free area (where no window manager publishes a work area, the
 // screen less a panel's 44 px along the top), and a clean exit with code 0 when the window manager asks it to close.
 // With --play, it also starts a game with the mouse and plays three balls by
-// pressing Space, through the X server's own input path.
+// pressing Space, through the X server's own input path. Each step waits for
+// what it brings to show on the screen, up to a limit only a failure reaches.
 //
 // Usage: windowprobe [--play] <program>
 
@@ -16,7 +17,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,9 +33,10 @@ extern char **environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kLimit = std::chrono::seconds(30);
 
 int failures = 0;
-int planned = 5;
+int planned = 6;
 
 void check(bool ok, const std::string &what)
 {
@@ -66,7 +70,18 @@ void collectMaps(xcb_connection_t *c, std::set<xcb_window_t> &mapped, Clock::tim
     }
 }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Collects maps while it waits for `done` to hold, at most `limit`.
+bool waitFor(xcb_connection_t *c, std::set<xcb_window_t> &mapped, const std::function<bool()> &done,
+             Clock::duration limit = kLimit)
+{
+    const auto until = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= until)
+            return false;
+        collectMaps(c, mapped, Clock::now() + std::chrono::milliseconds(20));
+    }
+    return true;
+}
 
 xcb_keycode_t keycodeOf(xcb_connection_t *c, xcb_keysym_t sym)
 {
@@ -91,7 +106,6 @@ void clickAt(xcb_connection_t *c, xcb_window_t root, int x, int y)
     xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
-    pause(400);
 }
 
 void pressKey(xcb_connection_t *c, xcb_keycode_t key)
@@ -99,21 +113,41 @@ void pressKey(xcb_connection_t *c, xcb_keycode_t key)
     xcb_test_fake_input(c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
-    pause(300);
 }
 
-// The board's 90 cells as the screen shows them, 24-bit pixels row by row.
-std::vector<std::uint32_t> boardPixels(xcb_connection_t *c, xcb_window_t win)
+// A part of the window as the screen shows it, 24-bit pixels row by row
+// (empty if it cannot be read).
+std::vector<std::uint32_t> pixelsOf(xcb_connection_t *c, xcb_window_t win, int x, int y, int w, int h)
 {
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> img(
-        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, 200, 116, 400, 360, ~0u), nullptr),
+        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, std::int16_t(x), std::int16_t(y),
+                                             std::uint16_t(w), std::uint16_t(h), ~0u),
+                            nullptr),
         &std::free);
     std::vector<std::uint32_t> pixels;
     if (!img || img->depth < 24)
         return pixels;
     const auto *data = reinterpret_cast<const std::uint32_t *>(xcb_get_image_data(img.get()));
-    pixels.assign(data, data + 400 * 360);
+    pixels.assign(data, data + w * h);
     return pixels;
+}
+
+// The board's 90 cells.
+std::vector<std::uint32_t> boardPixels(xcb_connection_t *c, xcb_window_t win)
+{
+    return pixelsOf(c, win, 200, 116, 400, 360);
+}
+
+// The mean difference of a channel between two views of one size, 0 ... 255.
+double meanDifference(const std::vector<std::uint32_t> &a, const std::vector<std::uint32_t> &b)
+{
+    if (a.empty() || a.size() != b.size())
+        return 255;
+    long diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            diff += std::abs(int((a[i] >> shift) & 0xff) - int((b[i] >> shift) & 0xff));
+    return double(diff) / (3.0 * double(a.size()));
 }
 
 // How many cells differ clearly between two views of the board.
@@ -188,11 +222,13 @@ int main(int argc, char *argv[])
         kill(pid, SIGKILL);
         return 1;
     }
-    // Give any further window time to show up; none should.
-    collectMaps(c, mapped, Clock::now() + std::chrono::milliseconds(1500));
-    check(mapped.size() == 1, "exactly one window is ever mapped (" + std::to_string(mapped.size()) + ")");
-
     const xcb_window_t win = *mapped.begin();
+    // Drawn: the title band is dark, the band below it light.
+    const auto drawn = [&] {
+        const auto title = pixelsOf(c, win, 10, 0, 249, 48), below = pixelsOf(c, win, 10, 48, 249, 48);
+        return !title.empty() && meanDifference(title, below) > 20;
+    };
+    check(waitFor(c, mapped, drawn), "the window draws its title band");
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geo(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr), &std::free);
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> pos(
@@ -223,22 +259,49 @@ int main(int argc, char *argv[])
     }
 
     if (play && pos) {
+        // What each step brings, on the screen: the confirmation bar's place,
+        // the ball's and the board's.
+        const auto bar = [&] { return pixelsOf(c, win, 10, 48, 415, 48); };
+        const auto popup = [&] { return pixelsOf(c, win, 350, 246, 100, 100); };
+        const auto changesFrom = [&](const std::function<std::vector<std::uint32_t>()> &view) {
+            const std::vector<std::uint32_t> before = view();
+            return [before, view] { return meanDifference(view(), before) > 10; };
+        };
+        // The board once two looks 50 ms apart agree.
+        const auto settledBoard = [&] {
+            std::vector<std::uint32_t> last = boardPixels(c, win), now;
+            waitFor(c, mapped, [&] {
+                collectMaps(c, mapped, Clock::now() + std::chrono::milliseconds(50));
+                now = boardPixels(c, win);
+                const bool same = !now.empty() && now == last;
+                last = now;
+                return same;
+            });
+            return now;
+        };
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, win, XCB_CURRENT_TIME);
-        xcb_flush(c);
-        pause(300);
+        std::function<bool()> step = changesFrom(bar);
         clickAt(c, screen->root, pos->dst_x + 689, pos->dst_y + 24); // "Nouveau"
+        bool steps = waitFor(c, mapped, step);
+        const std::vector<std::uint32_t> hidden = boardPixels(c, win);
         clickAt(c, screen->root, pos->dst_x + 670, pos->dst_y + 72); // "Oui"
+        steps = steps && waitFor(c, mapped, [&] { return meanDifference(boardPixels(c, win), hidden) > 10; });
         clickAt(c, screen->root, pos->dst_x + 20, pos->dst_y + 300); // away from any control
-        const std::vector<std::uint32_t> before = boardPixels(c, win);
+        const std::vector<std::uint32_t> before = settledBoard();
         const xcb_keycode_t space = keycodeOf(c, 0x20);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6 && steps; ++i) {
+            step = changesFrom(popup); // the ball comes out, then goes
             pressKey(c, space);
-        const std::vector<std::uint32_t> after = boardPixels(c, win);
+            steps = waitFor(c, mapped, step);
+        }
+        const std::vector<std::uint32_t> after = settledBoard();
         const int changed = before.empty() || after.empty() ? -1 : changedCells(before, after);
-        check(space != 0 && changed == 3,
-              "six presses of Space draw and collect three balls (" + std::to_string(changed) + " cells changed)");
+        check(space != 0 && steps && changed == 3,
+              "six presses of Space draw and collect three balls, each showing (" + std::to_string(changed)
+                  + " cells changed)");
         ++planned;
     }
+    check(mapped.size() == 1, "exactly one window is ever mapped (" + std::to_string(mapped.size()) + ")");
 
     // Close it the way a window manager does.
     xcb_client_message_event_t close{};

@@ -10,7 +10,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1 installer=$2 version=$3 build=$4 shot=$5
-"$here/wine-prefix.sh" "$prefix" || exit 1
+"$here/wine-prefix.sh" "$prefix" "${TAVORIN_WINE_DPI:-96}" || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 pass=0 fail=0
@@ -30,18 +30,30 @@ langs=$(grep -o 'MUI_LANGUAGE "[A-Za-z]*"' "$nsi" | sort -u | tr '\n' ' ')
 
 file -b "$installer" | grep -q '^PE32+ executable (GUI) x86-64'; ok "a 64-bit Windows program, like the one it installs" $?
 
-# The licence page: the welcome page, then Return ("Suivant").
+# The screen as tesseract reads it.
+screen_text() {
+    import -window root "$shot" 2>/dev/null || return 0
+    convert "$shot" -colorspace Gray -resize 300% -threshold 60% png:- | tesseract - - 2>/dev/null
+}
+# Reads the screen until it shows the pattern, for 60 s at most; the text in $text.
+text=""
+wait_text() {
+    local until=$(( $(date +%s) + 60 ))
+    while :; do
+        text=$(screen_text)
+        grep -q "$1" <<<"$text" && return 0
+        [ "$(date +%s)" -lt "$until" ] || return 1
+        sleep 0.5
+    done
+}
+
+# The licence page: the welcome page, once it shows, then Return ("Suivant").
 wine "$installer" & setup=$!
 title=$(timeout 60 xdotool search --sync --onlyvisible --name '^Installation de Tavorin' getwindowname 2>/dev/null | head -n 1)
 [ "$title" = "Installation de Tavorin" ]; ok "the installer opens its window, \"Installation de Tavorin\"" $?
-sleep 2; xdotool key Return
-text=""
-for _ in $(seq 15); do
-    sleep 1
-    import -window root "$shot" 2>/dev/null || continue
-    text=$(convert "$shot" -colorspace Gray -resize 300% -threshold 60% png:- | tesseract - - 2>/dev/null)
-    grep -q 'GNU GENERAL PUBLIC LICENSE' <<<"$text" && break
-done
+wait_text 'Bienvenue'; ok "its first page welcomes the user (\"Bienvenue\")" $?
+xdotool key Return
+wait_text 'GNU GENERAL PUBLIC LICENSE'
 echo "    the screen, read back ($shot):"; grep -v '^\s*$' <<<"$text" | sed 's/^/    | /'
 grep -q 'Licence utilisateur' <<<"$text" && grep -q 'GNU GENERAL PUBLIC LICENSE' <<<"$text" &&
     grep -q 'Version 3' <<<"$text"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs a Windows program under Wine in the tests' prefix, on a virtual X
-# display when there is none, and passes its exit code on.
+# Runs a Windows program under Wine in a test's prefix, on a virtual X
+# display when there is none, and passes its exit code on. The prefix is made
+# first if need be, for the screen DPI TAVORIN_WINE_DPI (96 by default) and
+# the colour scheme TAVORIN_WINE_SCHEME (see wine-prefix.sh).
 # Usage: wine-run.sh <prefix folder> <program.exe> [arguments...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1; shift
-"$here/wine-prefix.sh" "$prefix"
+"$here/wine-prefix.sh" "$prefix" "${TAVORIN_WINE_DPI:-96}" ${TAVORIN_WINE_SCHEME:+"$TAVORIN_WINE_SCHEME"}
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 command=("$@")
 # Wine keeps QT_* variables from Windows programs: the platform goes as an argument.

@@ -19,17 +19,17 @@ Usage: wine_monkey.py <wine-run.sh> <prefix> <tavorin.exe> <art folder> [--event
 import argparse
 import collections
 import os
-import random
 import subprocess
 import sys
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image
 from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish
+from checks import check, finish, seeded
+import layout
 import xdesktop
 
 parser = argparse.ArgumentParser()
@@ -38,14 +38,11 @@ parser.add_argument("prefix")
 parser.add_argument("exe")
 parser.add_argument("art")
 parser.add_argument("--events", type=int, default=3000)
-parser.add_argument("--seconds", type=float, default=900)
 parser.add_argument("--seed", type=int, default=None)
 parser.add_argument("--checkpoint", type=int, default=100)
 parser.add_argument("--shot", default=None, help="where a failure saves the screen")
 args = parser.parse_args()
-seed = args.seed if args.seed is not None else int.from_bytes(os.urandom(4), "little")
-rng = random.Random(seed)
-print("monkey seed %d (replay with --seed %d)" % (seed, seed), flush=True)
+seed, rng = seeded(args.seed, "monkey seed")
 
 d = display.Display()
 root = d.screen().root
@@ -53,12 +50,13 @@ last = collections.deque(maxlen=40)
 game = subprocess.Popen([args.wine_run, args.prefix, args.exe])
 
 
+LIMIT = 30  # seconds: what only a failure waits for
+
+
 def give_up(why):
     check(False, why)
     if args.shot:
-        geo = d.screen()
-        raw = root.get_image(0, 0, geo.width_in_pixels, geo.height_in_pixels, X.ZPixmap, 0xFFFFFFFF)
-        Image.frombytes("RGB", (geo.width_in_pixels, geo.height_in_pixels), raw.data, "raw", "BGRX").save(args.shot)
+        xdesktop.grab(d).save(args.shot)
         print("the screen: %s" % args.shot)
     print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
     if game.poll() is None:
@@ -69,7 +67,7 @@ def give_up(why):
 win = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if xdesktop.title(d, w) == "Tavorin !"), None), 90)
 if win is None:
     give_up("the game window shows")
-time.sleep(2)
+w = xdesktop.Window(d, win)
 
 
 def dialogs_shown():
@@ -86,74 +84,64 @@ def dialogs_shown():
     return found
 
 
-def origin():
-    p = win.translate_coords(root, 0, 0)
-    return -p.x, -p.y
+def grab(x, y, width, height):
+    return w.grab((x, y, width, height))
 
 
-def grab(x, y, w, h):
-    ox, oy = origin()
-    raw = root.get_image(ox + x, oy + y, w, h, X.ZPixmap, 0xFFFFFFFF)
-    return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
-
-
-def mean_distance(a, b):
-    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
+mean_distance = xdesktop.mean_difference
 
 
 def move(x, y):
-    ox, oy = origin()
-    xtest.fake_input(d, X.MotionNotify, x=ox + int(x), y=oy + int(y))
+    w.move(int(x), int(y))
 
 
 def click(x, y):
-    move(x, y)
-    xtest.fake_input(d, X.ButtonPress, 1)
-    xtest.fake_input(d, X.ButtonRelease, 1)
-    d.sync()
+    w.click(int(x), int(y))
 
 
 def key(name, hold=0.0):
     xdesktop.key(d, name, hold)
 
 
-# The layout at scale 1 (the prefix's 96 DPI); below the title band
-# everything moves down 24 while the confirmation bar is up.
-PLACES = {"nouveau": (689, 24), "aide": (771, 24), "oui": (670, 72), "non": (745, 72),
-          "draw": (399, 568), "ball": (400, 296)}
-NOUVEAU, DRAW, BAR = (654, 10, 70, 28), (309, 552, 180, 32), (10, 48, 415, 48)
-CELL, BOARD = 40, (200, 116)
-NEUTRAL = (4, 300)  # on the background, left of the board
+# The layout at scale 1 (the prefix's 96 DPI).
+PLACES, NEUTRAL = layout.PLACES, layout.NEUTRAL
+NOUVEAU, DRAW, BAR = layout.NOUVEAU, layout.DRAW, layout.BAR
 
 
-def settled(region_list, seconds=3):
-    lastviews = [grab(*r) for r in region_list]
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        time.sleep(0.1)
-        now = [grab(*r) for r in region_list]
-        if all(mean_distance(a, b) < 0.5 for a, b in zip(lastviews, now)):
-            return now
-        lastviews = now
-    return lastviews
+def settled(region_list, agree=2):
+    """The regions once Wine has stopped drawing them (`agree` looks in a row alike)."""
+    found = xdesktop.settled(lambda: [grab(*r) for r in region_list], LIMIT, agree=agree)
+    if found is None:
+        give_up("the screen settles (within %d s)" % LIMIT)
+    return found
+
+
+def changed_from(region, view):
+    """Waits until `region` no longer looks like `view`: the program has drawn its new state."""
+    if not xdesktop.wait_for(d, lambda: mean_distance(grab(*region), view) > 3, LIMIT):
+        give_up("the screen changes at %s (within %d s)" % (region, LIMIT))
 
 
 def cell_region(n, dy):
-    col, row = (n - 1) % 10, (n - 1) // 10
-    return (BOARD[0] + col * CELL + 2, BOARD[1] + row * CELL + 2 + dy, CELL - 4, CELL - 4)
+    return layout.cell(n, dy)
 
 
-# References, taken by playing the first steps by hand.
+# References, taken by playing the first steps by hand, each once the
+# program has drawn the step's new state.
 move(*NEUTRAL)
 ref = {}
-ref["nouveau on"], ref["draw off"], ref["bar down"] = settled([NOUVEAU, DRAW, BAR])
-background = [grab(*cell_region(n, 0)) for n in range(1, 91)]
+# Drawn: the title band has its text.
+if not xdesktop.wait_for(d, lambda: mean_distance(grab(*layout.TITLE), grab(10, 48, 249, 48)) > 5, LIMIT):
+    give_up("the window draws its title band")
+ref["nouveau on"], ref["draw off"], ref["bar down"] = settled([NOUVEAU, DRAW, BAR], agree=3)
+background = settled([cell_region(n, 0) for n in range(1, 91)])
 click(*PLACES["nouveau"]); move(*NEUTRAL)
-ref["nouveau off"], ref["bar up"] = settled([NOUVEAU, BAR])
+changed_from(BAR, ref["bar down"])
+ref["nouveau off"], ref["bar up"] = settled([NOUVEAU, BAR], agree=3)
 click(*PLACES["oui"]); move(*NEUTRAL)
-time.sleep(1)
-ref["draw on"], = settled([DRAW])
-blank = settled([cell_region(n, 0) for n in range(1, 91)])
+changed_from(DRAW, ref["draw off"])
+ref["draw on"], = settled([DRAW], agree=3)
+blank = settled([cell_region(n, 0) for n in range(1, 91)], agree=3)
 size = blank[0].size
 balls = {}
 for n in range(1, 91):
@@ -172,14 +160,15 @@ def nearest(view, refs):
 
 def read_screen():
     move(*NEUTRAL)
-    d.sync()
-    time.sleep(0.5)  # Wine catches up with the input sent
     # One settled view of everything the judgement reads: keys sent in a
     # burst may still be arriving, and parts read at different moments
-    # could belong to different states. The board lies 24 lower while the
+    # could belong to different states, so it is taken once the screen has
+    # stayed the same over four looks. The board lies 24 lower while the
     # bar is up; both places are read.
     cells = [cell_region(n, 0) for n in range(1, 91)]
-    snapshot = settled([NOUVEAU, DRAW, BAR, (350, 246, 100, 100), (350, 270, 100, 100)] + cells, 3)
+    popup = layout.BALL_POPUP
+    popup_up = (popup[0], popup[1] + layout.BAR_SHIFT, popup[2], popup[3])
+    snapshot = settled([NOUVEAU, DRAW, BAR, popup, popup_up] + cells, agree=4)
     nouveau_v, draw_v, bar_v, pop_down, pop_up = snapshot[:5]
     dialog = bool(dialogs_shown())
     bar = nearest(bar_v, ["bar up", "bar down"]) == "bar up"
@@ -239,8 +228,6 @@ sent = checkpoints = bursts = dialogs = 0
 most = 0
 start = time.monotonic()
 while sent < args.events:
-    if time.monotonic() - start > args.seconds:
-        give_up("%d events within %d s (only %d sent)" % (args.events, args.seconds, sent))
     if game.poll() is not None:
         give_up("the program is still running after %d events (it ended with %s)" % (sent, game.returncode))
     if sent // args.checkpoint >= checkpoints:
@@ -287,7 +274,7 @@ for _ in range(3):
     if not dialogs_shown():
         break
     key("Escape")
-    time.sleep(1)
+    xdesktop.wait_for(d, lambda: not dialogs_shown(), LIMIT)
 xdesktop.close(d, win)
 try:
     code = game.wait(30)

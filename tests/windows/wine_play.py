@@ -15,13 +15,14 @@ import time
 
 from PIL import Image, ImageChops, ImageStat
 from Xlib import X, display
-from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish
+from checks import check, finish, give_up, started
+import layout
 import xdesktop
 
 wine_run, prefix, exe, art, scale = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5])
+LIMIT = 30  # seconds: what only a failure waits for
 
 d = display.Display()
 root = d.screen().root
@@ -29,65 +30,36 @@ screen_w, screen_h = d.screen().width_in_pixels, d.screen().height_in_pixels
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
 
 
-def origin(win):
-    pos = win.translate_coords(root, 0, 0)
-    return -pos.x, -pos.y
-
-
-def grab(win, x, y, w, h):
-    """Pixels of a part of a window's client area, in unscaled coordinates."""
-    ox, oy = origin(win)
-    sx, sy, sw, sh = round(x * scale), round(y * scale), round(w * scale), round(h * scale)
-    raw = root.get_image(ox + sx, oy + sy, sw, sh, X.ZPixmap, 0xFFFFFFFF)
-    return Image.frombytes("RGB", (sw, sh), raw.data, "raw", "BGRX")
-
-
-def click(win, x, y):
-    ox, oy = origin(win)
-    xtest.fake_input(d, X.MotionNotify, x=ox + round(x * scale), y=oy + round(y * scale))
-    xtest.fake_input(d, X.ButtonPress, 1)
-    xtest.fake_input(d, X.ButtonRelease, 1)
-    d.sync()
-
-
 def press_space():
-    code = d.keysym_to_keycode(0x20)
-    xtest.fake_input(d, X.KeyPress, code)
-    xtest.fake_input(d, X.KeyRelease, code)
-    d.sync()
+    xdesktop.key(d, "space")
 
 
 def differs(a, b, level=20):
     """Whether two views differ clearly: a mean of `level` a channel."""
-    stat = ImageStat.Stat(ImageChops.difference(a, b))
-    return sum(stat.mean) / 3 > level
+    return xdesktop.mean_difference(a, b) > level
 
 
-CELL = 40
-BOARD = (200, 116)
-BALL_POPUP = (350, 246, 100, 100)
+CELL = layout.CELL
 
 
-def cell_view(win, n):
-    col, row = (n - 1) % 10, (n - 1) // 10
-    return grab(win, BOARD[0] + col * CELL + 2, BOARD[1] + row * CELL + 2, CELL - 4, CELL - 4)
+def cell_view(w, n):
+    return w.grab(layout.cell(n))
 
 
-def board(win):
-    return [cell_view(win, n) for n in range(1, 91)]
+def board(w):
+    """The 90 cells' views, from one picture of the board."""
+    whole = w.grab((layout.BOARD[0], layout.BOARD[1], 10 * CELL, 9 * CELL))
+    views = []
+    for n in range(1, 91):
+        x, y, cw, ch = layout.cell(n)
+        x, y = round((x - layout.BOARD[0]) * scale), round((y - layout.BOARD[1]) * scale)
+        views.append(whole.crop((x, y, x + round(cw * scale), y + round(ch * scale))))
+    return views
 
 
-def settled_board(win, seconds=5):
+def settled_board(w):
     """The board once two views in a row agree: nothing is being drawn."""
-    last = board(win)
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        time.sleep(0.1)
-        now = board(win)
-        if not any(differs(a, b, 1) for a, b in zip(last, now)):
-            return now
-        last = now
-    return last
+    return xdesktop.settled(lambda: board(w), LIMIT, lambda a, b: not any(differs(x, y, 1) for x, y in zip(a, b)))
 
 
 def ball_view(n, size):
@@ -110,19 +82,23 @@ def nearest_ball(view, background, balls):
 
 start = time.monotonic()
 game = subprocess.Popen([wine_run, prefix, exe])
-window = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if xdesktop.title(d, w) == "Tavorin !"), None), 60)
+started.append(game)
+window = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if xdesktop.title(d, w) == "Tavorin !"), None), 90)
 if not check(window is not None, "a window titled \"Tavorin !\" is shown (%.1f s)" % (time.monotonic() - start)):
-    game.kill()
-    sys.exit(1)
-time.sleep(2)  # any other window would show up by now
-others = [xdesktop.title(d, w) for w in xdesktop.shown_tops(d) if w.id != window.id]
+    give_up("the game window shows")
+w = xdesktop.Window(d, window, scale)
+# Drawn: the title band has its text, and the window is still.
+if not xdesktop.wait_for(d, lambda: differs(w.grab(layout.TITLE), w.grab((10, 48, 249, 48)), 5), LIMIT) \
+        or settled_board(w) is None:
+    give_up("the window draws its title band and board")
+others = [xdesktop.title(d, o) for o in xdesktop.shown_tops(d) if o.id != window.id]
 check(not others, "it is the only window shown (others: %s)" % others)
 
 geo = window.get_geometry()
 want_w, want_h = round(800 * scale), round(640 * scale)
 check((geo.width, geo.height) == (want_w, want_h),
       "the client area is %d x %d (%d x %d)" % (want_w, want_h, geo.width, geo.height))
-ox, oy = origin(window)
+ox, oy = w.origin()
 cx, cy = ox + geo.width / 2, oy + geo.height / 2
 # Windows centres the whole window: the client area sits lower by half the
 # title bar, which Wine counts in the frame without drawing it here.
@@ -133,18 +109,18 @@ check(abs(cx - screen_w / 2) <= 1 and 0 <= cy - screen_h / 2 <= 20 * scale,
 def foot_to_stem(view):
     """For white text on a dark band: how much wider the first letter's stem
     is at its foot than halfway up, about 1 in a sans serif face."""
-    w, h = view.size
-    ink = [[min(view.getpixel((x, y))) > 200 for x in range(w)] for y in range(h)]
-    rows = [y for y in range(h) if any(ink[y])]
+    vw, vh = view.size
+    ink = [[min(view.getpixel((x, y))) > 200 for x in range(vw)] for y in range(vh)]
+    rows = [y for y in range(vh) if any(ink[y])]
     if not rows:
         return 0
 
     def first_run(y):
-        xs = [x for x in range(w) if ink[y][x]]
+        xs = [x for x in range(vw) if ink[y][x]]
         if not xs:
             return 0
         end = xs[0]
-        while end + 1 < w and ink[y][end + 1]:
+        while end + 1 < vw and ink[y][end + 1]:
             end += 1
         return end - xs[0] + 1
 
@@ -153,18 +129,21 @@ def foot_to_stem(view):
 
 
 # The title's "T" in the face Windows' UI font stands for, with no serifs.
-ratio = foot_to_stem(grab(window, 10, 0, 249, 48))
+ratio = foot_to_stem(w.grab(layout.TITLE))
 check(0.6 < ratio < 1.5, "the title is drawn in a sans serif face (its T is %.2f times wider at its foot)" % ratio)
 
 # The pictures are drawn at the window's scale: a cell's frame is as wide as the cell.
-first = board(window)
-click(window, 689, 24)  # "Nouveau"
-bar = xdesktop.wait_for(d, lambda: differs(grab(window, 10, 48, 415, 48), grab(window, 10, 500, 415, 48), 5), 5)
+first = board(w)
+below_bar = (layout.BAR[0], 500, layout.BAR[2], layout.BAR[3])
+w.click(*layout.PLACES["nouveau"])
+bar = xdesktop.wait_for(d, lambda: differs(w.grab(layout.BAR), w.grab(below_bar), 5), LIMIT)
 check(bar, "\"Nouveau\" shows the confirmation bar")
-click(window, 670, 72)  # "Oui"
-up = xdesktop.wait_for(d, lambda: differs(cell_view(window, 45), first[44], 8), 5)
+w.click(*layout.PLACES["oui"])
+up = xdesktop.wait_for(d, lambda: differs(cell_view(w, 45), first[44], 8), LIMIT)
 check(up, "\"Oui\" brings the board up")
-empty = settled_board(window)
+empty = settled_board(w)
+if empty is None:
+    give_up("the board settles once up")
 
 balls = {n: ball_view(n, first[0].size) for n in range(1, 91)}
 filled = set()
@@ -172,29 +151,33 @@ placed_right = True
 steps_ok = True
 for draw in range(90):
     by_key = draw % 2 == 1
-    before = grab(window, *BALL_POPUP)
+    before = xdesktop.settled(lambda: [w.grab(layout.BALL_POPUP)], LIMIT)
+    if before is None:
+        give_up("draw %d: the pop-up's place settles before the draw" % (draw + 1))
     if by_key:
         press_space()
     else:
-        click(window, 399, 568)  # "Tirer un numéro"
-    shown = xdesktop.wait_for(d, lambda: differs(grab(window, *BALL_POPUP), before, 10), 5)
+        w.click(*layout.PLACES["draw"])
+    # The ball out, and drawn whole.
+    shown = xdesktop.wait_for(d, lambda: differs(w.grab(layout.BALL_POPUP), before[0], 10), LIMIT) \
+        and xdesktop.settled(lambda: [w.grab(layout.BALL_POPUP)], LIMIT)
     if by_key:
         press_space()
     else:
-        click(window, 400, 296)  # the ball
-    def new_cell():
-        now = settled_board(window, 1)
-        changed = [n for n in range(1, 91) if n not in filled and differs(now[n - 1], empty[n - 1], 12)]
-        return changed if changed else None
-    changed = xdesktop.wait_for(d, new_cell, 5) or []
-    if not shown or len(changed) != 1:
+        w.click(*layout.PLACES["ball"])
+    # The ball gone from where it was shown, then the board as it stays.
+    gone = shown and xdesktop.wait_for(d, lambda: differs(w.grab(layout.BALL_POPUP), shown[0], 10), LIMIT)
+    now = settled_board(w) if gone else None
+    changed = [n for n in range(1, 91) if n not in filled and differs(now[n - 1], empty[n - 1], 12)] if now else []
+    if not shown or not gone or now is None or len(changed) != 1:
         steps_ok = False
-        print("  draw %d (%s): ball shown %s, new cells %s" % (draw + 1, "Space" if by_key else "click", bool(shown), changed))
+        print("  draw %d (%s): ball shown %s, gone %s, board settled %s, new cells %s"
+              % (draw + 1, "Space" if by_key else "click", bool(shown), bool(gone), now is not None, changed))
         if len(changed) != 1:
             break
     n = changed[0]
     filled.add(n)
-    got = nearest_ball(cell_view(window, n), first[n - 1], balls)
+    got = nearest_ball(cell_view(w, n), first[n - 1], balls)
     if got != n:
         placed_right = False
         print("  cell %d shows the ball nearest to %d" % (n, got))
@@ -202,28 +185,30 @@ check(steps_ok and len(filled) == 90,
       "90 draws, by click and by Space in turn, each show the ball and fill exactly one new cell (%d filled)" % len(filled))
 check(placed_right and len(filled) == 90, "every cell shows its own ball")
 
-done = settled_board(window)
+# Space and the button after the 90th ball; then "?", which the program
+# handles after them: once its dialog is up and gone, any draw would show.
+with_popup = lambda: board(w) + [w.grab(layout.BALL_POPUP)]
+quiet = lambda a, b: not any(differs(x, y, 1) for x, y in zip(a, b))
+done = xdesktop.settled(with_popup, LIMIT, quiet)
 press_space()
-time.sleep(1)
-click(window, 399, 568)
-time.sleep(1)
-after = settled_board(window)
-check(not any(differs(a, b, 3) for a, b in zip(done, after)), "after the 90th ball, neither Space nor the button draws")
-
-click(window, 771, 24)  # "?"
-dialog = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if w.id != window.id), None), 10)
+w.click(*layout.PLACES["draw"])
+w.click(*layout.PLACES["aide"])
+dialog = xdesktop.wait_for(d, lambda: next((o for o in xdesktop.shown_tops(d) if o.id != window.id), None), LIMIT)
 check(dialog is not None and xdesktop.title(d, dialog) == "Tavorin !",
       "\"?\" shows the help dialog (\"%s\")" % (xdesktop.title(d, dialog) if dialog else ""))
 if dialog is not None:
     dgeo = dialog.get_geometry()
     print("  help dialog: %d x %d" % (dgeo.width, dgeo.height))
     xdesktop.close(d, dialog)
-    gone = xdesktop.wait_for(d, lambda: all(w.id != dialog.id for w in xdesktop.shown_tops(d)), 10)
+    gone = xdesktop.wait_for(d, lambda: all(o.id != dialog.id for o in xdesktop.shown_tops(d)), LIMIT)
     check(gone, "the help dialog closes")
+after = xdesktop.settled(with_popup, LIMIT, quiet)
+check(done is not None and after is not None and not any(differs(a, b, 3) for a, b in zip(done, after)),
+      "after the 90th ball, neither Space nor the button draws")
 
 xdesktop.close(d, window)
 try:
-    code = game.wait(20)
+    code = game.wait(LIMIT)
 except subprocess.TimeoutExpired:
     game.kill()
     code = None
