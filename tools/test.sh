@@ -24,30 +24,36 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=
     -DTAVORIN_WINDOWS_BUILD="$PWD/build-windows" -DTAVORIN_DEB="$deb" >/dev/null
 cmake --build build
 
-# The builds to come, meanwhile, each with its log.
+# The builds to come, meanwhile, one after the other, each with its log and
+# a file that says how it ended.
 mkdir -p build/logs
-nice -n 19 bash -c 'cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON \
-        -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON -DTAVORIN_SANITIZE=address,undefined -DTAVORIN_BENCHMARKS=OFF >/dev/null &&
-    cmake --build build-sanitize' >build/logs/build-sanitize.log 2>&1 & sanitize_build=$!
-nice -n 19 tools/build-windows.sh --tests >build/logs/build-windows.log 2>&1 & windows_build=$!
-built() { # name, pid, log: waits for a build, and shows its log's end if it failed
-    if wait "$2"; then return 0; fi
-    echo "The $1 build failed; the end of $3:" >&2
-    tail -n 60 "$3" >&2
+rm -f build/logs/*.ok build/logs/*.failed
+nice -n 19 bash -c '
+    ended() { if [ "$2" -eq 0 ]; then touch "build/logs/$1.ok"; else touch "build/logs/$1.failed"; fi; }
+    { cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON \
+          -DTAVORIN_ALL_TESTS=ON -DTAVORIN_SANITIZE=address,undefined -DTAVORIN_BENCHMARKS=OFF &&
+      cmake --build build-sanitize; } >build/logs/build-sanitize.log 2>&1; ended build-sanitize $?
+    tools/build-windows.sh --tests >build/logs/build-windows.log 2>&1; ended build-windows $?' & builds=$!
+built() { # name, log: waits for a build, and shows its log's end if it failed
+    local ok=${2%.log}.ok failed=${2%.log}.failed
+    while [ ! -f "$ok" ] && [ ! -f "$failed" ] && kill -0 "$builds" 2>/dev/null; do sleep 1; done
+    [ -f "$ok" ] && return 0
+    echo "The $1 build failed; the end of $2:" >&2
+    tail -n 60 "$2" >&2
     return 1
 }
 
 ctest --test-dir build --output-on-failure -j2 -LE windows || failed+=("Linux")
 
 stage "Linux, under AddressSanitizer and UndefinedBehaviorSanitizer"
-if built sanitizer "$sanitize_build" build/logs/build-sanitize.log; then
+if built sanitizer build/logs/build-sanitize.log; then
     ctest --test-dir build-sanitize --output-on-failure -j2 || failed+=("sanitizers")
 else
     failed+=("sanitizer build")
 fi
 
 stage "Windows: the build, its executable, installer and reproducibility, and its suites under Wine"
-if built Windows "$windows_build" build/logs/build-windows.log; then
+if built Windows build/logs/build-windows.log; then
     tail -n 3 build/logs/build-windows.log
     # The build's own suites run from build/ too, in the same run.
     ctest --test-dir build --output-on-failure -j2 -L windows || failed+=("Windows")
