@@ -5,7 +5,7 @@
 # that judges by time rather than by state shows up here. Runs on the builds
 # the test command made (build/, with the Windows build's tests, and
 # build-sanitize/), and prints each test's runs and failures; exits non-zero
-# if any failed.
+# if any failed. Each run's log and results stay in build/logs/stress/.
 # Usage: tools/stress-tests.sh [N] [ctest regular expression]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,9 +16,10 @@ for dir in build build-sanitize; do
     [ -f "$dir/CTestTestfile.cmake" ] || { echo "no $dir/: run tools/test.sh first" >&2; exit 2; }
 done
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-results=$(mktemp -d)
+results=build/logs/stress
+rm -rf "$results"; mkdir -p "$results"
 stress-ng --cpu 2 --quiet & load=$!
-trap 'kill $load 2>/dev/null; wait $load 2>/dev/null; rm -rf "$results"' EXIT
+trap 'kill $load 2>/dev/null; wait $load 2>/dev/null' EXIT
 
 start=$(date +%s)
 for run in $(seq "$runs"); do
