@@ -16,7 +16,7 @@ for dir in build build-sanitize; do
     [ -f "$dir/CTestTestfile.cmake" ] || { echo "no $dir/: run tools/test.sh first" >&2; exit 2; }
 done
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-results=build/logs/stress
+results=$PWD/build/logs/stress
 rm -rf "$results"; mkdir -p "$results"
 stress-ng --cpu 2 --quiet & load=$!
 trap 'kill $load 2>/dev/null; wait $load 2>/dev/null' EXIT
