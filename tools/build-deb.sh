@@ -25,9 +25,7 @@ fi
 rm -rf "$out"
 src=$out/src/tavorin-$version
 mkdir -p "$src"
-git -C "$root" ls-files -z --cached --others --exclude-standard |
-    (cd "$root" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' _) |
-    tar -C "$root" --null -T - -cf - | tar -C "$src" -xf -
+tools/copy-tree.sh "$root" "$src"
 cp -r "$src/packaging/debian" "$src/debian"
 find "$src" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 

@@ -20,9 +20,7 @@ echo "Building $(git -C "$src" rev-parse HEAD)$(git -C "$src" diff --quiet HEAD 
 # new files it does not ignore), and without those deleted from it.
 copy=$work/b
 git clone -q --no-local "$src" "$copy" || exit 1
-git -C "$src" ls-files -z --cached --others --exclude-standard |
-    (cd "$src" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' _) |
-    tar -C "$src" --null -T - -cf - | tar -C "$copy" -xf -
+"$src/tools/copy-tree.sh" "$src" "$copy"
 git -C "$src" ls-files -z --deleted | (cd "$copy" && xargs -0 -r rm -f --)
 (
     cd "$copy" && export TZ=Pacific/Auckland LC_ALL=C && umask 002
