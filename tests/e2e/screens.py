@@ -246,7 +246,7 @@ def placed(label, area, full=True):
         found = look() or found
         if (found and all(ok for ok, _ in found[0])) or time.monotonic() > until:
             break
-        xdesktop.wait_for(d, lambda: False, 0.2)
+        xdesktop.wait_for(d, lambda: False, 0.2)  # a pause that drains the display's events
     if found is None:
         give_up("%s: the window holds still long enough to be read" % label)
     for ok, what in found[0]:

@@ -267,17 +267,18 @@ int main(int argc, char *argv[])
             const std::vector<std::uint32_t> before = view();
             return [before, view] { return meanDifference(view(), before) > 10; };
         };
-        // The board once two looks 50 ms apart agree.
+        // The board once two looks 50 ms apart agree; none (never judged)
+        // if it keeps changing.
         const auto settledBoard = [&] {
             std::vector<std::uint32_t> last = boardPixels(c, win), now;
-            waitFor(c, mapped, [&] {
+            const bool settled = waitFor(c, mapped, [&] {
                 collectMaps(c, mapped, Clock::now() + std::chrono::milliseconds(50));
                 now = boardPixels(c, win);
                 const bool same = !now.empty() && now == last;
                 last = now;
                 return same;
             });
-            return now;
+            return settled ? now : std::vector<std::uint32_t>();
         };
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, win, XCB_CURRENT_TIME);
         std::function<bool()> step = changesFrom(bar);
