@@ -15,9 +15,12 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #ifdef TAVORIN_HAVE_XCB
+#include "x11frame.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -87,6 +90,12 @@ WindowPlacement::WindowPlacement(QWidget *window, QScrollArea *content)
     });
     connect(m_content->verticalScrollBar(), &QScrollBar::rangeChanged, this, &WindowPlacement::centreContent);
     handle->installEventFilter(this);
+#ifdef TAVORIN_HAVE_XCB
+    if (X11Frame::applies(handle)) {
+        m_x11Frame = new X11Frame(handle);
+        connect(m_x11Frame, &X11Frame::changed, this, &WindowPlacement::frameMayHaveChanged);
+    }
+#endif
     followScreen(window->screen());
     // Centred frame and all, where the platform knows the frame before the
     // window is shown (Windows does; on X11 it comes once the window manager
@@ -102,32 +111,50 @@ void WindowPlacement::followVisibility(QWidget *child)
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    QWindow *handle = m_window->windowHandle();
-    if (watched == handle) {
+    if (watched == m_window->windowHandle()) {
         // On X11 the frame is known only once the window manager has taken
         // the window in, which it tells with no event of the widget's own.
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) {
-            const QMargins frame = handle->frameMargins();
-            if (frame != m_fittedFrame) {
-                // The first frame it is given: centred again with it.
-                if (m_fittedFrame.isNull()) {
-                    m_state = State::Centring;
-                    m_centringTries = 0;
-                }
-                queueFit(m_state == State::Centring);
-            } else if (m_state == State::Centring && handle->isExposed()) {
-                // Taken in and shown, framed or not: some window managers
-                // draw no frame at all.
-                if (m_window->geometry() == m_centred || !placesItself() || m_centringTries >= centringTriesMax)
-                    m_state = State::Placed;
-                else
-                    queueFit(true);
-            }
-        }
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose)
+            frameMayHaveChanged();
     } else if (type == QEvent::ShowToParent || type == QEvent::HideToParent) {
         fit();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::frameMayHaveChanged()
+{
+    QWindow *handle = m_window->windowHandle();
+    if (!handle)
+        return;
+    const QMargins frame = frameMargins();
+    if (frame != m_fittedFrame) {
+        // The first frame it is given: centred again with it.
+        if (m_fittedFrame.isNull()) {
+            m_state = State::Centring;
+            m_centringTries = 0;
+        }
+        queueFit(m_state == State::Centring);
+    } else if (m_state == State::Centring && handle->isExposed()) {
+        // Taken in and shown, framed or not: some window managers draw no
+        // frame at all.
+        if (m_window->geometry() == m_centred || !placesItself() || m_centringTries >= centringTriesMax)
+            m_state = State::Placed;
+        else
+            queueFit(true);
+    }
+}
+
+QMargins WindowPlacement::frameMargins() const
+{
+#ifdef TAVORIN_HAVE_XCB
+    if (m_x11Frame) {
+        if (const std::optional<QMargins> frame = m_x11Frame->margins())
+            return *frame;
+    }
+#endif
+    QWindow *handle = m_window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 void WindowPlacement::queueFit(bool centre)
@@ -170,8 +197,7 @@ void WindowPlacement::fit(bool centre)
     if (!screen)
         return;
     const QRect area = freeArea(screen);
-    QWindow *handle = m_window->windowHandle();
-    const QMargins given = handle ? handle->frameMargins() : QMargins();
+    const QMargins given = frameMargins();
     m_fittedFrame = given;
     // At a fractional scale the frame's thickness in device pixels is rounded
     // to whole units either way: one more keeps it inside all the same.

@@ -13,6 +13,7 @@ class QEvent;
 class QScreen;
 class QScrollArea;
 class QWidget;
+class X11Frame;
 
 // Where a top-level window of fixed size stands on its screen. It has the
 // largest client area up to its designed size that the screen's free area
@@ -64,6 +65,8 @@ protected:
 private:
     void fit(bool centre = false);
     void queueFit(bool centre);
+    void frameMayHaveChanged();
+    QMargins frameMargins() const;
     void followScreen(QScreen *screen);
     void centreContent(int minimum, int maximum);
 
@@ -76,6 +79,7 @@ private:
     int m_centringTries = 0;
     bool m_fitQueued = false;
     QList<QMetaObject::Connection> m_screenWatch;
+    X11Frame *m_x11Frame = nullptr;
 };
 
 #endif

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "x11frame.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FreeReply {
+    void operator()(void *reply) const { std::free(reply); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_connection_t *connection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Whether the running window manager says it publishes each window's frame
+// in _NET_FRAME_EXTENTS, which Qt then reads as it stands.
+bool publishesExtents(xcb_connection_t *c, xcb_window_t root)
+{
+    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    if (supported == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
+        return false;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, extents) != atoms + count;
+}
+
+} // namespace
+
+X11Frame::X11Frame(QWindow *window)
+    : QObject(window)
+    , m_window(window)
+    , m_client(quint32(window->winId()))
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    findFrame();
+}
+
+X11Frame::~X11Frame()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11Frame::applies(const QWindow *window)
+{
+    return window && QGuiApplication::platformName() == QLatin1String("xcb") && connection();
+}
+
+void X11Frame::findFrame()
+{
+    m_frame = 0;
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    // The frame is the client's ancestor that is a child of the root window.
+    xcb_window_t window = m_client;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree)
+            return;
+        root = tree->root;
+        if (tree->parent == XCB_WINDOW_NONE || tree->parent == root)
+            break;
+        window = tree->parent;
+    }
+    if (window == m_client || publishesExtents(c, root))
+        return;
+    // Told of its moves and resizes from now on. The frame may be gone
+    // already: that error is no one's concern, and the DestroyNotify follows.
+    const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
+    m_frame = window;
+}
+
+std::optional<QMargins> X11Frame::margins() const
+{
+    xcb_connection_t *c = m_frame ? connection() : nullptr;
+    if (!c)
+        return std::nullopt;
+    const xcb_get_geometry_cookie_t clientCookie = xcb_get_geometry(c, m_client);
+    const xcb_get_geometry_cookie_t frameCookie = xcb_get_geometry(c, m_frame);
+    const xcb_translate_coordinates_cookie_t originCookie = xcb_translate_coordinates(c, m_client, m_frame, 0, 0);
+    const Reply<xcb_get_geometry_reply_t> client(xcb_get_geometry_reply(c, clientCookie, nullptr));
+    const Reply<xcb_get_geometry_reply_t> frame(xcb_get_geometry_reply(c, frameCookie, nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, originCookie, nullptr));
+    if (!client || !frame || !origin)
+        return std::nullopt;
+    const int border = frame->border_width;
+    const int left = origin->dst_x + border;
+    const int top = origin->dst_y + border;
+    const int right = frame->width + 2 * border - client->width - left;
+    const int bottom = frame->height + 2 * border - client->height - top;
+    // Device pixels to the window's own, rounded as Qt rounds its figure.
+    const qreal ratio = m_window->devicePixelRatio();
+    const auto own = [ratio](int device) { return std::max(0, qRound(device / ratio)); };
+    return QMargins(own(left), own(top), own(right), own(bottom));
+}
+
+bool X11Frame::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_REPARENT_NOTIFY:
+        if (reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window == m_client) {
+            findFrame();
+            emit changed();
+        }
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        if (m_frame && reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window == m_frame)
+            emit changed();
+        break;
+    case XCB_DESTROY_NOTIFY:
+        if (m_frame && reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == m_frame) {
+            m_frame = 0;
+            emit changed();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef X11FRAME_H
+#define X11FRAME_H
+
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
+#include <QObject>
+#include <QtGlobal>
+
+#include <optional>
+
+class QByteArray;
+class QWindow;
+
+// The frame that an X11 window manager which does not publish
+// _NET_FRAME_EXTENTS puts around a top-level window, as the X server has it
+// now. Qt works such a frame out from the size the program last asked for,
+// and keeps that figure until the window itself is configured again; when the
+// window manager resizes its frame later than the window (Xwayland's managers
+// under load do), the figure is too large and stays so. Here both sizes come
+// from the server, and changed() tells whenever the frame moves, is resized or
+// is replaced.
+class X11Frame : public QObject, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    // `window` has its native window already.
+    explicit X11Frame(QWindow *window);
+    ~X11Frame() override;
+
+    // Whether the window is on X11 at all.
+    static bool applies(const QWindow *window);
+
+    // The frame's thickness on each side, in the window's own pixels; none
+    // when the window is not framed by a manager of that kind, and Qt's own
+    // figure holds.
+    std::optional<QMargins> margins() const;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+signals:
+    void changed();
+
+private:
+    void findFrame();
+
+    QWindow *m_window;
+    quint32 m_client = 0;
+    quint32 m_frame = 0; // 0 while unframed, or framed by a manager that publishes the extents
+};
+
+#endif
