@@ -190,7 +190,8 @@ private:
 
 inline int cellContent(const ImageControl *image) { return ArtworkIndex()(image); }
 
-inline GameState observe(const TForm1 *f)
+// `content` knows the artwork of the windows `f` belongs to.
+inline GameState observe(const TForm1 *f, const ArtworkIndex &content)
 {
     GameState s;
     s.partie = partie;
@@ -202,13 +203,17 @@ inline GameState observe(const TForm1 *f)
     s.draw = f->Button2->isEnabled();
     s.confirming = f->ToolBar4->isVisible();
     s.board = f->Panel1->isVisible();
-    const ArtworkIndex content;
     const QList<ImageControl *> cells = f->Panel1->findChildren<ImageControl *>(Qt::FindDirectChildrenOnly);
     for (const ImageControl *cell : cells) {
         const int n = cell->objectName().mid(5).toInt();
         s.cells[n - 1] = content(cell);
     }
     return s;
+}
+
+inline GameState observe(const TForm1 *f)
+{
+    return observe(f, ArtworkIndex());
 }
 
 // What a message box showed before it was dismissed.

@@ -107,23 +107,26 @@ struct Model
 
 std::optional<QString> disagreement(const Model &m, const GameState &s)
 {
+    // The message is only spelled out for a check that fails: this runs
+    // after every click of every sequence.
     QStringList problems;
-    auto expect = [&](bool ok, const QString &what) {
+    auto expect = [&](bool ok, const auto &what) {
         if (!ok)
-            problems << what;
+            problems << what();
     };
-    expect(s.partie == m.partie, QStringLiteral("partie %1, model %2").arg(s.partie).arg(m.partie));
+    expect(s.partie == m.partie, [&] { return QStringLiteral("partie %1, model %2").arg(s.partie).arg(m.partie); });
     QStringList pool;
     for (int n : m.pool)
         pool << QString::number(n);
-    expect(s.pool == pool, QStringLiteral("pool of %1 differs from the model's %2").arg(s.pool.size()).arg(pool.size()));
+    expect(s.pool == pool,
+           [&] { return QStringLiteral("pool of %1 differs from the model's %2").arg(s.pool.size()).arg(pool.size()); });
     expect(s.number == (m.current ? QString::number(m.current) : QString()),
-           QStringLiteral("plate \"%1\", model %2").arg(s.number).arg(m.current));
-    expect(s.ball == m.ballShown(), QStringLiteral("ball shown %1").arg(s.ball));
-    expect(s.nouveau == m.nouveauEnabled(), QStringLiteral("Nouveau enabled %1").arg(s.nouveau));
-    expect(s.draw == m.drawEnabled(), QStringLiteral("draw enabled %1").arg(s.draw));
-    expect(s.confirming == m.confirming, QStringLiteral("confirmation bar %1").arg(s.confirming));
-    expect(s.board == m.board, QStringLiteral("board shown %1").arg(s.board));
+           [&] { return QStringLiteral("plate \"%1\", model %2").arg(s.number).arg(m.current); });
+    expect(s.ball == m.ballShown(), [&] { return QStringLiteral("ball shown %1").arg(s.ball); });
+    expect(s.nouveau == m.nouveauEnabled(), [&] { return QStringLiteral("Nouveau enabled %1").arg(s.nouveau); });
+    expect(s.draw == m.drawEnabled(), [&] { return QStringLiteral("draw enabled %1").arg(s.draw); });
+    expect(s.confirming == m.confirming, [&] { return QStringLiteral("confirmation bar %1").arg(s.confirming); });
+    expect(s.board == m.board, [&] { return QStringLiteral("board shown %1").arg(s.board); });
     for (int n = 1; n <= 90; ++n) {
         const int want = m.collected.count(n) ? n : (m.everStarted ? 0 : -1);
         if (s.cells[n - 1] != want)
@@ -132,21 +135,24 @@ std::optional<QString> disagreement(const Model &m, const GameState &s)
 
     // The invariants, checked on the window alone.
     if (s.partie >= 0) {
-        expect(s.pool.size() == 90 - s.partie, QStringLiteral("pool holds %1 with partie %2").arg(s.pool.size()).arg(s.partie));
+        expect(s.pool.size() == 90 - s.partie,
+               [&] { return QStringLiteral("pool holds %1 with partie %2").arg(s.pool.size()).arg(s.partie); });
         std::vector<int> numbers;
         for (const QString &t : s.pool)
             numbers.push_back(t.toInt());
         expect(std::is_sorted(numbers.begin(), numbers.end())
                    && std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end(),
-               QStringLiteral("pool not strictly ascending"));
+               [&] { return QStringLiteral("pool not strictly ascending"); });
         for (int n = 1; n <= 90; ++n) {
             const bool inPool = std::binary_search(numbers.begin(), numbers.end(), n);
-            expect(inPool != bool(m.drawn.count(n)), QStringLiteral("%1 is in the pool and drawn, or neither").arg(n));
+            expect(inPool != bool(m.drawn.count(n)),
+                   [&] { return QStringLiteral("%1 is in the pool and drawn, or neither").arg(n); });
         }
     }
-    expect(!s.draw || !s.pool.isEmpty(), QStringLiteral("draw enabled with an empty pool"));
+    expect(!s.draw || !s.pool.isEmpty(), [&] { return QStringLiteral("draw enabled with an empty pool"); });
     for (int n = 1; n <= 90; ++n)
-        expect(s.cells[n - 1] <= 0 || s.cells[n - 1] == n, QStringLiteral("cell %1 holds ball %2").arg(n).arg(s.cells[n - 1]));
+        expect(s.cells[n - 1] <= 0 || s.cells[n - 1] == n,
+               [&] { return QStringLiteral("cell %1 holds ball %2").arg(n).arg(s.cells[n - 1]); });
 
     if (problems.isEmpty())
         return std::nullopt;
@@ -167,11 +173,12 @@ std::optional<Failure> play(const std::vector<Control> &clicks)
         return Failure{0, QStringLiteral("window not exposed")};
     TForm1 *f = w.form1();
     MessageBoxDismisser dismisser(f);
+    const ArtworkIndex artwork;
     Model m;
     for (std::size_t i = 0; i < clicks.size(); ++i) {
         const int dialogs = dismisser.count;
         userClick(widgetOf(f, clicks[i]));
-        const GameState s = observe(f);
+        const GameState s = observe(f, artwork);
         if (auto bad = m.click(clicks[i], s.number.toInt()))
             return Failure{int(i), *bad};
         if (auto bad = disagreement(m, s))
