@@ -5,6 +5,7 @@ to come true while the display's events are drained, closing a window as its
 close button does, a key pressed by XTest, and pictures of the screen."""
 import os
 import subprocess
+import sys
 import time
 
 from Xlib import X, XK, Xatom, protocol
@@ -29,6 +30,9 @@ WINDOW_MANAGERS = {
     "openbox": lambda config: ["openbox", "--sm-disable"],
     "openbox-frameless": _frameless_openbox,  # draws neither title bar nor border
     "xfwm4": lambda config: ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+    # resizes its frames only a while after their windows, and publishes no frame extents
+    "lateframe": lambda config: [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e",
+                                                              "lateframe.py")],
 }
 
 

@@ -75,8 +75,13 @@ bool X11Frame::applies(const QWindow *window)
 void X11Frame::findFrame()
 {
     m_frame = 0;
+    m_measured = false;
     xcb_connection_t *c = connection();
     if (!c)
+        return;
+    const xcb_window_t screenRoot = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    m_ownFigure = !publishesExtents(c, screenRoot);
+    if (!m_ownFigure)
         return;
     // The frame is the client's ancestor that is a child of the root window.
     xcb_window_t window = m_client;
@@ -90,37 +95,60 @@ void X11Frame::findFrame()
             break;
         window = tree->parent;
     }
-    if (window == m_client || publishesExtents(c, root))
+    if (window == m_client)
         return;
     // Told of its moves and resizes from now on. The frame may be gone
     // already: that error is no one's concern, and the DestroyNotify follows.
     const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
     m_frame = window;
+    measure(Measure::Whole);
 }
 
 std::optional<QMargins> X11Frame::margins() const
 {
+    if (!m_ownFigure)
+        return std::nullopt;
+    // Unframed so far. (Qt's figure would count a frame that the window is
+    // already in but that has not been measured here yet.)
+    if (!m_frame || !m_measured)
+        return QMargins();
+    // Device pixels to the window's own, rounded as Qt rounds its figure.
+    const qreal ratio = m_window->devicePixelRatio();
+    const auto own = [ratio](int device) { return std::max(0, qRound(device / ratio)); };
+    return QMargins(own(m_device.left()), own(m_device.top()), own(m_device.right()), own(m_device.bottom()));
+}
+
+void X11Frame::measure(Measure what)
+{
     xcb_connection_t *c = m_frame ? connection() : nullptr;
     if (!c)
-        return std::nullopt;
+        return;
     const xcb_get_geometry_cookie_t clientCookie = xcb_get_geometry(c, m_client);
     const xcb_get_geometry_cookie_t frameCookie = xcb_get_geometry(c, m_frame);
     const xcb_translate_coordinates_cookie_t originCookie = xcb_translate_coordinates(c, m_client, m_frame, 0, 0);
     const Reply<xcb_get_geometry_reply_t> client(xcb_get_geometry_reply(c, clientCookie, nullptr));
     const Reply<xcb_get_geometry_reply_t> frame(xcb_get_geometry_reply(c, frameCookie, nullptr));
     const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, originCookie, nullptr));
-    if (!client || !frame || !origin)
-        return std::nullopt;
+    if (!client || !frame || !origin) {
+        m_measured = false;
+        return;
+    }
     const int border = frame->border_width;
     const int left = origin->dst_x + border;
     const int top = origin->dst_y + border;
-    const int right = frame->width + 2 * border - client->width - left;
-    const int bottom = frame->height + 2 * border - client->height - top;
-    // Device pixels to the window's own, rounded as Qt rounds its figure.
-    const qreal ratio = m_window->devicePixelRatio();
-    const auto own = [ratio](int device) { return std::max(0, qRound(device / ratio)); };
-    return QMargins(own(left), own(top), own(right), own(bottom));
+    const QSize frameSize(frame->width + 2 * border, frame->height + 2 * border);
+    // The far sides only when the frame has just been made or resized: a
+    // frame that only moved may not have followed its window's new size yet.
+    if (what == Measure::Whole || !m_measured || frameSize != m_frameSize) {
+        m_device = QMargins(left, top, frameSize.width() - client->width - left,
+                            frameSize.height() - client->height - top);
+    } else {
+        m_device.setLeft(left);
+        m_device.setTop(top);
+    }
+    m_frameSize = frameSize;
+    m_measured = true;
 }
 
 bool X11Frame::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -136,8 +164,10 @@ bool X11Frame::nativeEventFilter(const QByteArray &eventType, void *message, qin
         }
         break;
     case XCB_CONFIGURE_NOTIFY:
-        if (m_frame && reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window == m_frame)
+        if (m_frame && reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window == m_frame) {
+            measure(Measure::AfterChange);
             emit changed();
+        }
         break;
     case XCB_DESTROY_NOTIFY:
         if (m_frame && reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == m_frame) {

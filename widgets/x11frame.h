@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QObject>
+#include <QSize>
 #include <QtGlobal>
 
 #include <optional>
@@ -13,13 +14,14 @@ class QByteArray;
 class QWindow;
 
 // The frame that an X11 window manager which does not publish
-// _NET_FRAME_EXTENTS puts around a top-level window, as the X server has it
-// now. Qt works such a frame out from the size the program last asked for,
-// and keeps that figure until the window itself is configured again; when the
-// window manager resizes its frame later than the window (Xwayland's managers
-// under load do), the figure is too large and stays so. Here both sizes come
-// from the server, and changed() tells whenever the frame moves, is resized or
-// is replaced.
+// _NET_FRAME_EXTENTS puts around a top-level window. Qt works such a frame out
+// from the size the program last asked for, and keeps that figure until the
+// window itself is configured again; when the window manager resizes its
+// frame later than the window (Xwayland's managers under load do), the figure
+// is too large and stays so. Here the frame is measured on the server when the
+// manager has just made it or changed it, so that a window resized since, and
+// its frame not yet, does not count; changed() tells whenever it moves, is
+// resized or is replaced.
 class X11Frame : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -32,9 +34,9 @@ public:
     // Whether the window is on X11 at all.
     static bool applies(const QWindow *window);
 
-    // The frame's thickness on each side, in the window's own pixels; none
-    // when the window is not framed by a manager of that kind, and Qt's own
-    // figure holds.
+    // The frame's thickness on each side, in the window's own pixels (0 while
+    // the window is not framed yet); nothing under a window manager that
+    // publishes the extents, where Qt's own figure holds.
     std::optional<QMargins> margins() const;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -43,11 +45,17 @@ signals:
     void changed();
 
 private:
+    enum class Measure { Whole, AfterChange };
     void findFrame();
+    void measure(Measure what);
 
     QWindow *m_window;
     quint32 m_client = 0;
-    quint32 m_frame = 0; // 0 while unframed, or framed by a manager that publishes the extents
+    quint32 m_frame = 0; // 0 while unframed
+    QMargins m_device;   // the frame as last measured, in device pixels
+    QSize m_frameSize;   // the frame's outer size then
+    bool m_measured = false;
+    bool m_ownFigure = false; // the window manager publishes no extents
 };
 
 #endif

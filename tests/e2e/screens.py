@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Tavorin on a desktop whose work area may be smaller than the window: on the
 current X display, under a window manager (openbox unless --wm names another:
-openbox-frameless, openbox drawing neither title bar nor border; xfwm4) with
+openbox-frameless, openbox drawing neither title bar nor border; xfwm4;
+lateframe, which resizes its frames late and publishes no frame extents) with
 a panel along the bottom edge that reserves its height (a dock window with a
 strut), the game window is judged from outside, by the window tree and the
 screen:
