@@ -4,11 +4,11 @@
 # Linux first: the program as shipped (with valgrind and the packaging checks
 # on the Debian package), then built with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Then the Windows build, which makes the static
-# Qt for Windows the first time: the checks of its executable, installer and
-# builds, and its suites under Wine, in one run. The sanitizer and Windows
-# builds compile at the lowest priority while the suites before them run, in
-# the time those leave free. Every stage runs; the command fails if any test
-# failed.
+# Qt for Windows the first time: the checks of its executable and installer, and
+# its suites under Wine, in one run. The sanitizer and Windows builds compile
+# at the lowest priority while the suites before them run, in the time those
+# leave free; so, after them, does the reproducibility test, which builds
+# both once more. Every stage runs; the command fails if any test failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh test
@@ -33,7 +33,13 @@ nice -n 19 bash -c '
     { cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON \
           -DTAVORIN_ALL_TESTS=ON -DTAVORIN_SANITIZE=address,undefined -DTAVORIN_BENCHMARKS=OFF &&
       cmake --build build-sanitize; } >build/logs/build-sanitize.log 2>&1; ended build-sanitize $?
-    tools/build-windows.sh --tests >build/logs/build-windows.log 2>&1; ended build-windows $?' & builds=$!
+    tools/build-windows.sh --tests >build/logs/build-windows.log 2>&1; ended build-windows $?
+    # From its own folder, so that its log and times stay apart from the
+    # Windows run beside it.
+    if [ -f build/logs/build-windows.ok ]; then
+        ctest --test-dir build/tests -R "^reproducible_builds\$" --output-on-failure >build/logs/reproducible.log 2>&1
+        ended reproducible $?
+    fi' & builds=$!
 built() { # name, log: waits for a build, and shows its log's end if it failed
     local ok=${2%.log}.ok failed=${2%.log}.failed
     while [ ! -f "$ok" ] && [ ! -f "$failed" ] && kill -0 "$builds" 2>/dev/null; do sleep 1; done
@@ -56,7 +62,12 @@ stage "Windows: the build, its executable, installer and reproducibility, and it
 if built Windows build/logs/build-windows.log; then
     tail -n 3 build/logs/build-windows.log
     # The build's own suites run from build/ too, in the same run.
-    ctest --test-dir build --output-on-failure -j2 -L windows || failed+=("Windows")
+    ctest --test-dir build --output-on-failure -j2 -L windows -E "^reproducible_builds\$" || failed+=("Windows")
+    if built reproducibility build/logs/reproducible.log; then
+        grep -E "tests passed|Total Test time" build/logs/reproducible.log
+    else
+        failed+=("reproducibility")
+    fi
 else
     failed+=("Windows build")
 fi
