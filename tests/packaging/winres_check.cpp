@@ -222,6 +222,11 @@ int main(int argc, char *argv[])
         const std::string table = "VS_VERSION_INFO/StringFileInfo/040c04b0/";
         check(strings[table + "FileDescription"] == "Tavorin", "FileDescription \"" + strings[table + "FileDescription"] + "\"");
         check(strings[table + "ProductName"] == "Tavorin", "ProductName \"" + strings[table + "ProductName"] + "\"");
+        check(strings[table + "CompanyName"] == "Tavorin", "CompanyName \"" + strings[table + "CompanyName"] + "\"");
+        const std::string copyright = strings[table + "LegalCopyright"];
+        check(copyright.rfind("Copyright (C) 20", 0) == 0 && copyright.find("Tavorin") != std::string::npos
+                  && copyright.find("GPL-3.0-or-later") != std::string::npos,
+              "LegalCopyright \"" + copyright + "\"");
         check(strings[table + "FileVersion"] == v, "FileVersion \"" + strings[table + "FileVersion"] + "\"");
         check(strings[table + "ProductVersion"] == v, "ProductVersion \"" + strings[table + "ProductVersion"] + "\"");
         check(strings["VS_VERSION_INFO/VarFileInfo/Translation"] == "1036,1200", "French, Unicode translation");
