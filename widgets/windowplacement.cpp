@@ -20,11 +20,6 @@
 
 #ifdef TAVORIN_HAVE_XCB
 #include "x11frame.h"
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #endif
 
 namespace {
@@ -46,25 +41,8 @@ bool workAreaKnown()
     if (platformIs("wayland"))
         return false;
 #ifdef TAVORIN_HAVE_XCB
-    if (platformIs("xcb")) {
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-        if (!c)
-            return false;
-        static const char name[] = "_NET_WORKAREA";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr);
-        const xcb_atom_t workarea = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(atom);
-        if (workarea == XCB_ATOM_NONE)
-            return false;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_get_property_reply_t *value = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, workarea, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-        const bool known = value && value->format == 32 && xcb_get_property_value_length(value) >= 16;
-        std::free(value);
-        return known;
-    }
+    if (platformIs("xcb"))
+        return X11Frame::workAreaPublished();
 #endif
     return true;
 }

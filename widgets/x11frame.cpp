@@ -34,17 +34,28 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// A property of the root window as it stands, up to `longs` 32-bit values of
+// `type`; nothing when the window manager has not set it.
+Reply<xcb_get_property_reply_t> rootProperty(xcb_connection_t *c, const char *name, xcb_atom_t type, quint32 longs)
+{
+    const xcb_atom_t property = atom(c, name);
+    if (property == XCB_ATOM_NONE)
+        return nullptr;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, property, type, 0, longs), nullptr));
+    if (!reply || reply->format != 32)
+        return nullptr;
+    return reply;
+}
+
 // Whether the running window manager says it publishes each window's frame
 // in _NET_FRAME_EXTENTS, which Qt then reads as it stands.
-bool publishesExtents(xcb_connection_t *c, xcb_window_t root)
+bool publishesExtents(xcb_connection_t *c)
 {
-    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (supported == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
-        return false;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32)
+    const Reply<xcb_get_property_reply_t> reply = rootProperty(c, "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
+    if (!reply || extents == XCB_ATOM_NONE)
         return false;
     const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
@@ -72,6 +83,16 @@ bool X11Frame::applies(const QWindow *window)
     return window && QGuiApplication::platformName() == QLatin1String("xcb") && connection();
 }
 
+bool X11Frame::workAreaPublished()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    // x, y, width and height of the first desktop at least
+    const Reply<xcb_get_property_reply_t> reply = rootProperty(c, "_NET_WORKAREA", XCB_ATOM_CARDINAL, 4);
+    return reply && xcb_get_property_value_length(reply.get()) >= 16;
+}
+
 void X11Frame::findFrame()
 {
     m_frame = 0;
@@ -79,8 +100,7 @@ void X11Frame::findFrame()
     xcb_connection_t *c = connection();
     if (!c)
         return;
-    const xcb_window_t screenRoot = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    m_ownFigure = !publishesExtents(c, screenRoot);
+    m_ownFigure = !publishesExtents(c);
     if (!m_ownFigure)
         return;
     // The frame is the client's ancestor that is a child of the root window.

@@ -33,6 +33,9 @@ public:
 
     // Whether the window is on X11 at all.
     static bool applies(const QWindow *window);
+    // Whether the window manager publishes _NET_WORKAREA, what its panels
+    // leave of the screen.
+    static bool workAreaPublished();
 
     // The frame's thickness on each side, in the window's own pixels (0 while
     // the window is not framed yet); nothing under a window manager that
