@@ -7,11 +7,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "propertynames.h"
+
 namespace {
 
 bool isHidden(const QObject *object)
 {
-    return object && object->property("accessibleHidden").toBool();
+    return object && object->property(PropertyNames::accessibleHidden).toBool();
 }
 
 // The hidden control itself, for events that still name it: no role, never

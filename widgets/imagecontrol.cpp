@@ -9,9 +9,8 @@
 #include <QPixmapCache>
 #include <QResizeEvent>
 
-#include <cmath>
-
 #include "accessibleshortcut.h"
+#include "devicepixels.h"
 #include "opacitypanel.h"
 
 namespace {
@@ -126,7 +125,7 @@ void ImageControl::updateOpaque()
     if (m_source.isNull() && !m_pixmap.isNull() && !m_pixmap.hasAlphaChannel()) {
         const QSizeF fitted = m_pixmap.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
         const qreal dpr = devicePixelRatioF();
-        opaque = fitted == QSizeF(size()) && dpr == std::floor(dpr)
+        opaque = fitted == QSizeF(size()) && DevicePixels::whole(dpr)
                  && OpacityPanel::absoluteOpacity(this) == 1.0;
     }
     if (opaque != testAttribute(Qt::WA_OpaquePaintEvent))
@@ -160,7 +159,7 @@ void ImageControl::paintEvent(QPaintEvent *)
         updateOpaque(); // for the next paints
     } else if (testAttribute(Qt::WA_OpaquePaintEvent)) {
         const qreal dpr = devicePixelRatioF();
-        if (dpr != std::floor(dpr)) {
+        if (!DevicePixels::whole(dpr)) {
             // Moved to a screen at a fractional scale: the edges blend now,
             // so what lies beneath is painted again.
             updateOpaque();

@@ -14,9 +14,10 @@
 #include <QWindow>
 #include <QtGlobal>
 
-#include <cmath>
 #include <optional>
 #include <utility>
+
+#include "devicepixels.h"
 
 #ifdef TAVORIN_HAVE_XCB
 #include "x11frame.h"
@@ -180,7 +181,7 @@ void WindowPlacement::fit(bool centre)
     // At a fractional scale the frame's thickness in device pixels is rounded
     // to whole units either way: one more keeps it inside all the same.
     const qreal ratio = screen->devicePixelRatio();
-    const QMargins frame = given + (ratio == std::floor(ratio) ? 0 : 1);
+    const QMargins frame = given + (DevicePixels::whole(ratio) ? 0 : 1);
 
     QLayout *layout = m_window->layout();
     layout->invalidate();

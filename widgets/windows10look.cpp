@@ -19,6 +19,7 @@
 #include <windows.h>
 #endif
 
+#include "propertynames.h"
 #include "windows10style.h"
 
 namespace Windows10Look {
@@ -89,7 +90,7 @@ void apply(QApplication &)
 void colourDialog(QWidget *dialog)
 {
     const bool own = desktopHighContrast();
-    dialog->setProperty(Windows10Style::desktopColoursProperty, own);
+    dialog->setProperty(PropertyNames::desktopColours, own);
     const QPalette colours = whole(own ? desktopPalette() : QApplication::style()->standardPalette());
     dialog->setPalette(colours);
     // Its buttons would still take the colours the desktop gives buttons.

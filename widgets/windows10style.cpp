@@ -18,10 +18,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "devicepixels.h"
 #include "opacitypanel.h"
+#include "propertynames.h"
 #include "toolbar.h"
-
-#include <cmath>
 
 namespace {
 
@@ -35,16 +35,12 @@ constexpr QRgb panelFace = 0xF0F0F0, panelEdge = 0xD9D9D9;
 // Windows' smallest dialog button, in device-independent pixels.
 constexpr int dialogButtonWidth = 75, dialogButtonHeight = 23;
 
-// Set on a window once a key has been pressed in it; it holds for the
-// dialogs that window owns too.
-constexpr char keyboardCues[] = "keyboardCues";
-
 bool showsFocusFrame(const QStyleOption *option, const QWidget *widget)
 {
     if (!(option->state & QStyle::State_HasFocus))
         return false;
     for (const QWidget *w = widget ? widget->window() : nullptr; w; w = w->parentWidget())
-        if (w->isWindow() && w->property(keyboardCues).toBool())
+        if (w->isWindow() && w->property(PropertyNames::keyboardCues).toBool())
             return true;
     return false;
 }
@@ -57,8 +53,8 @@ bool onWholePixels(const QPainter *painter)
 {
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const QTransform &transform = painter->worldTransform();
-    return dpr == std::floor(dpr) && transform.type() <= QTransform::TxTranslate
-           && transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
+    return DevicePixels::whole(dpr) && transform.type() <= QTransform::TxTranslate
+           && DevicePixels::whole(transform.dx()) && DevicePixels::whole(transform.dy());
 }
 
 // A face with a frame of `width` along its edges. The frame is drawn
@@ -93,7 +89,7 @@ void drawFramedFace(QPainter *painter, const QRect &rect, QRgb face, QRgb edge, 
 
 bool inDesktopColours(const QWidget *widget)
 {
-    return widget && widget->window()->property(Windows10Style::desktopColoursProperty).toBool();
+    return widget && widget->window()->property(PropertyNames::desktopColours).toBool();
 }
 
 bool inDialogButtonBox(const QWidget *widget)
@@ -147,7 +143,7 @@ void Windows10Style::polish(QWidget *widget)
     // not painted.
     if (qobject_cast<QPushButton *>(widget))
         widget->setAttribute(Qt::WA_OpaquePaintEvent);
-    const QVariant size = widget->property("fontPixelSize");
+    const QVariant size = widget->property(PropertyNames::fontPixelSize);
     if (size.isValid() && size.toInt() > 0) {
         QFont font = widget->font();
         font.setPixelSize(size.toInt());
@@ -181,8 +177,8 @@ bool Windows10Style::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         QWidget *window = static_cast<QWidget *>(watched)->window();
-        if (!window->property(keyboardCues).toBool()) {
-            window->setProperty(keyboardCues, true);
+        if (!window->property(PropertyNames::keyboardCues).toBool()) {
+            window->setProperty(PropertyNames::keyboardCues, true);
             if (QWidget *focus = window->focusWidget())
                 focus->update();
         }

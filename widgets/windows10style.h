@@ -26,10 +26,6 @@ class Windows10Style : public QProxyStyle
     Q_OBJECT
 
 public:
-    // Set on a window drawn in the desktop's colours rather than the look's:
-    // its push buttons are drawn from its palette.
-    static constexpr char desktopColoursProperty[] = "desktopColours";
-
     Windows10Style();
 
     QPalette standardPalette() const override;

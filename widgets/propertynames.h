@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef PROPERTYNAMES_H
+#define PROPERTYNAMES_H
+
+// The dynamic properties that the control layer reads: the first two are set
+// on controls in the forms, the others by the layer itself.
+namespace PropertyNames {
+
+// A number: the control's font size in pixels, which the look gives it.
+inline constexpr char fontPixelSize[] = "fontPixelSize";
+// true: the control, and all it holds, stays out of the accessibility tree.
+inline constexpr char accessibleHidden[] = "accessibleHidden";
+// true on a window once a key has been pressed in it: focus frames show
+// there from then on, and in the dialogs it owns.
+inline constexpr char keyboardCues[] = "keyboardCues";
+// true on a dialog drawn in the desktop's own colours rather than the look's.
+inline constexpr char desktopColours[] = "desktopColours";
+
+} // namespace PropertyNames
+
+#endif
