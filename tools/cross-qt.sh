@@ -11,12 +11,28 @@ toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
 
 qt_version=6.4.2
 # What the game needs (Core, Gui, Widgets, the Windows platform plugin) and
-# Qt Test for the suites; the rest of qtbase is left out. (Direct2D stays:
-# Qt's DirectWrite font database is only built with it.)
+# Qt Test for the suites, with the offscreen platform they run on; the rest of
+# qtbase is left out, and so are the widgets, dialogs and formats that neither
+# uses: most of the build's time is theirs otherwise. (QMainWindow, QToolBar and
+# QMenuBar stay: Widgets does not build without them. Direct2D stays: Qt's
+# DirectWrite font database is only built with it; its own platform plugin,
+# a second copy of the Windows one, does not.)
 options=(-release -static -nomake examples -nomake tests -nomake benchmarks
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
-    -no-feature-concurrent -no-feature-xml
+    -no-feature-concurrent -no-feature-xml -no-opengl -no-feature-vulkan
+    -no-feature-direct2d1_1 -no-feature-style-windowsvista -no-feature-style-stylesheet
     -no-feature-tabletevent # Debian's source lacks wintab.h
+    -no-feature-graphicsview -no-feature-dockwidget -no-feature-statusbar -no-feature-mdiarea -no-feature-wizard
+    -no-feature-filedialog -no-feature-filesystemmodel -no-feature-colordialog -no-feature-fontdialog
+    -no-feature-fontcombobox -no-feature-inputdialog -no-feature-progressdialog -no-feature-errormessage
+    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-treewidget -no-feature-tablewidget
+    -no-feature-tableview -no-feature-treeview -no-feature-columnview -no-feature-textbrowser
+    -no-feature-splashscreen -no-feature-lcdnumber -no-feature-dial -no-feature-keysequenceedit
+    -no-feature-undoview -no-feature-datawidgetmapper -no-feature-commandlinkbutton -no-feature-toolbox
+    -no-feature-syntaxhighlighter -no-feature-systemtrayicon
+    -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-movie -no-feature-gif -no-feature-ico
+    -no-feature-sharedmemory -no-feature-systemsemaphore -no-feature-mimetype
     -no-icu -no-fontconfig
     -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion -no-libjpeg)
 
