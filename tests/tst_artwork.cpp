@@ -12,6 +12,7 @@
 
 #include "gamewindows.h"
 #include "imagecontrol.h"
+#include "opacitypanel.h"
 
 class tst_Artwork : public QObject
 {
@@ -24,6 +25,8 @@ private slots:
     void ballPicturesAreDistinct();
     void blankCell();
     void assignedPictureIsACopy();
+    void pictureFadesWithItsPanel_data();
+    void pictureFadesWithItsPanel();
 };
 
 namespace {
@@ -189,6 +192,59 @@ void tst_Artwork::assignedPictureIsACopy()
     QCOMPARE(imageOf(f->Image3), kept);
     QCOMPARE(f->Image3->accessibleName(), QStringLiteral("Boule 3"));
     QCOMPARE(imageOf(f->Image4).pixelColor(20, 20), QColor(Qt::green));
+}
+
+void tst_Artwork::pictureFadesWithItsPanel_data()
+{
+    QTest::addColumn<qreal>("from");
+    QTest::addColumn<qreal>("to");
+    QTest::newRow("fading") << 1.0 << 0.5;
+    QTest::newRow("back to full") << 0.5 << 1.0;
+    QTest::newRow("fading further") << 0.8 << 0.25;
+}
+
+// An opaque picture hides what lies beneath only while the panels it lies in
+// are at full opacity; their opacity may change once it is shown. Drawn
+// then, it looks as it does in a panel made at that opacity.
+void tst_Artwork::pictureFadesWithItsPanel()
+{
+    QFETCH(qreal, from);
+    QFETCH(qreal, to);
+    struct Stack {
+        QWidget beneath;
+        OpacityPanel *panel;
+        explicit Stack(qreal opacity)
+        {
+            beneath.setFixedSize(40, 40);
+            QPalette red = beneath.palette();
+            red.setColor(QPalette::Window, Qt::red);
+            beneath.setPalette(red);
+            beneath.setAutoFillBackground(true);
+            panel = new OpacityPanel(&beneath);
+            panel->setGeometry(0, 0, 40, 40);
+            panel->setOpacity(opacity);
+            auto *picture = new ImageControl(panel);
+            picture->setGeometry(0, 0, 40, 40);
+            QPixmap blue(40, 40);
+            blue.fill(Qt::blue);
+            picture->setPixmap(blue);
+            beneath.show();
+        }
+        QImage drawn() { return beneath.grab().toImage(); }
+    };
+
+    Stack reference(to);
+    QVERIFY(QTest::qWaitForWindowExposed(&reference.beneath));
+    const QImage expected = reference.drawn();
+    QCOMPARE(expected.pixelColor(20, 20) == QColor(Qt::blue), to == 1.0);
+
+    Stack changed(from);
+    QVERIFY(QTest::qWaitForWindowExposed(&changed.beneath));
+    QCOMPARE(changed.drawn().pixelColor(20, 20) == QColor(Qt::blue), from == 1.0);
+    changed.panel->setOpacity(to);
+    const QImage seen = changed.drawn();
+    QVERIFY2(seen == expected, qPrintable(QStringLiteral("%1 where %2 was expected")
+                                              .arg(seen.pixelColor(20, 20).name(), expected.pixelColor(20, 20).name())));
 }
 
 QTEST_MAIN(tst_Artwork)

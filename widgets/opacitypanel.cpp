@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "opacitypanel.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-
-#include "imagecontrol.h"
 
 OpacityPanel::OpacityPanel(QWidget *parent)
     : QWidget(parent)
@@ -18,9 +17,16 @@ void OpacityPanel::setOpacity(qreal opacity)
     if (qFuzzyCompare(opacity, m_opacity))
         return;
     m_opacity = opacity;
-    for (ImageControl *picture : findChildren<ImageControl *>())
-        picture->updateOpaque(); // an opaque picture is no longer so below full opacity
+    QEvent changed(opacityChangeEvent());
+    for (QWidget *child : findChildren<QWidget *>())
+        QCoreApplication::sendEvent(child, &changed);
     update(); // children lie inside the panel's rectangle: they repaint too
+}
+
+QEvent::Type OpacityPanel::opacityChangeEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 qreal OpacityPanel::absoluteOpacity(const QWidget *widget)

@@ -2,6 +2,7 @@
 #ifndef OPACITYPANEL_H
 #define OPACITYPANEL_H
 
+#include <QEvent>
 #include <QWidget>
 
 class QFocusEvent;
@@ -23,6 +24,10 @@ public:
     // The opacity `widget` is drawn at: the product of the opacities of the
     // panels it lies in, itself included.
     static qreal absoluteOpacity(const QWidget *widget);
+
+    // Sent to every widget inside the panel once its opacity has changed,
+    // before anything is repainted.
+    static QEvent::Type opacityChangeEvent();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
