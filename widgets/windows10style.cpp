@@ -92,6 +92,13 @@ bool inDesktopColours(const QWidget *widget)
     return widget && widget->window()->property(PropertyNames::desktopColours).toBool();
 }
 
+// A push button that this look draws: not one in the desktop's colours.
+bool isOwnPushButton(const QStyleOption *option, const QWidget *widget)
+{
+    return qstyleoption_cast<const QStyleOptionButton *>(option) && qobject_cast<const QPushButton *>(widget)
+           && !inDesktopColours(widget);
+}
+
 bool inDialogButtonBox(const QWidget *widget)
 {
     return widget && qobject_cast<const QDialogButtonBox *>(widget->parentWidget());
@@ -202,6 +209,25 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
             return;
         }
         break;
+    case PE_PanelButtonCommand:
+        if (isOwnPushButton(option, widget)) {
+            QRgb face = buttonFace, edge = buttonEdge;
+            if (!(option->state & State_Enabled)) {
+                face = disabledFace;
+                edge = disabledEdge;
+            } else if (option->state & State_Sunken) {
+                face = pressedFace;
+                edge = pressedEdge;
+            } else if (option->state & State_MouseOver) {
+                face = hoverFace;
+                edge = hoverEdge;
+            }
+            if (showsFocusFrame(option, widget))
+                edge = focusEdge;
+            drawFramedFace(painter, option->rect, face, edge, frameWidth(option, widget));
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -212,7 +238,7 @@ void Windows10Style::drawControl(ControlElement element, const QStyleOption *opt
                                  const QWidget *widget) const
 {
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-    if (element != CE_PushButton || !button || inDesktopColours(widget)) {
+    if (element != CE_PushButton || !isOwnPushButton(option, widget)) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
@@ -250,38 +276,28 @@ void Windows10Style::drawControl(ControlElement element, const QStyleOption *opt
     painter->drawPixmap(button->rect.topLeft(), picture);
 }
 
+// A push button as Qt's common style composes it, bevel, caption, then focus
+// frame; but with this look's own rectangles, which Qt's composition would
+// take from the base style.
 void Windows10Style::drawPushButton(const QStyleOptionButton *button, QPainter *painter, const QWidget *widget) const
 {
-    QRgb face = buttonFace, edge = buttonEdge;
-    if (!(button->state & State_Enabled)) {
-        face = disabledFace;
-        edge = disabledEdge;
-    } else if (button->state & State_Sunken) {
-        face = pressedFace;
-        edge = pressedEdge;
-    } else if (button->state & State_MouseOver) {
-        face = hoverFace;
-        edge = hoverEdge;
-    }
-    if (showsFocusFrame(button, widget))
-        edge = focusEdge;
-    drawFramedFace(painter, button->rect, face, edge, frameWidth(button, widget));
-
+    proxy()->drawControl(CE_PushButtonBevel, button, painter, widget);
     QStyleOptionButton label(*button);
     label.rect = subElementRect(SE_PushButtonContents, button, widget);
-    QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+    proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);
     if (button->state & State_HasFocus) {
-        // Fusion's light focus shading over the caption, inside the frame.
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(*button);
-        focus.rect = label.rect;
-        QProxyStyle::drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
+        proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
 }
 
 QRect Windows10Style::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
-    if (element == SE_PushButtonContents) {
+    // The caption fills the button inside its frame; Fusion's light focus
+    // shading covers the caption.
+    if ((element == SE_PushButtonContents || element == SE_PushButtonFocusRect) && isOwnPushButton(option, widget)) {
         const int frame = frameWidth(option, widget);
         return option->rect.adjusted(frame, frame, -frame, -frame);
     }
