@@ -134,10 +134,15 @@ void tst_Look::styleIsTheProgramsOwn()
     });
     userClick(w.form1()->Button5); // the help dialog exists from then on
     QVERIFY(qobject_cast<Windows10Style *>(QApplication::style()));
+    // (A Qt built without style sheets has none to check.)
+#if QT_CONFIG(style_stylesheet)
     QCOMPARE(qApp->styleSheet(), QString());
+#endif
     int windows = 0;
     for (QWidget *widget : QApplication::allWidgets()) {
+#if QT_CONFIG(style_stylesheet)
         QVERIFY2(widget->styleSheet().isEmpty(), qPrintable(widget->objectName()));
+#endif
         QVERIFY2(!widget->testAttribute(Qt::WA_StyleSheet), qPrintable(widget->objectName()));
         QVERIFY2(widget->style() == QApplication::style(), qPrintable(widget->objectName()));
         windows += widget->isWindow();
