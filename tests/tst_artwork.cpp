@@ -25,6 +25,7 @@ private slots:
     void ballPicturesAreDistinct();
     void blankCell();
     void assignedPictureIsACopy();
+    void storedPixelsAreThePictures();
     void pictureFadesWithItsPanel_data();
     void pictureFadesWithItsPanel();
 };
@@ -192,6 +193,19 @@ void tst_Artwork::assignedPictureIsACopy()
     QCOMPARE(imageOf(f->Image3), kept);
     QCOMPARE(f->Image3->accessibleName(), QStringLiteral("Boule 3"));
     QCOMPARE(imageOf(f->Image4).pixelColor(20, 20), QColor(Qt::green));
+}
+
+// The background is stored as the pixels drawn: they are its picture's, in
+// the form Qt keeps the picture in to draw it.
+void tst_Artwork::storedPixelsAreThePictures()
+{
+    const QImage picture = QPixmap::fromImage(QImage(QStringLiteral(TAVORIN_ART_DIR "/background.png"))).toImage();
+    QCOMPARE(picture.size(), QSize(410, 439));
+    ImageControl stored;
+    stored.setSource(QStringLiteral(":/art/background.argb"));
+    const QImage drawn = stored.pixmap().toImage();
+    QCOMPARE(drawn.format(), picture.format());
+    QCOMPARE(drawn, picture);
 }
 
 void tst_Artwork::pictureFadesWithItsPanel_data()

@@ -342,7 +342,7 @@ void tst_GameWindow::backgroundAloneAtCreation()
     GameWindows w;
     QVERIFY(w.exposed());
     const QImage img = grabWindow(w.form1());
-    const QImage picture = QImage(QStringLiteral(":/art/background.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(QStringLiteral(TAVORIN_ART_DIR "/background.png")).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), QSize(410, 439));
     QCOMPARE(img.copy(195, 76, 410, 439), picture);
 }

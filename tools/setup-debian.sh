@@ -4,7 +4,7 @@
 # Usage: tools/setup-debian.sh build|test|deb|cross-qt|windows|stress
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev fonts-dejavu-core)
+build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev python3 fonts-dejavu-core)
 # The static Qt for Windows is configured with CMake and built from Debian's
 # source; its host tools (moc, rcc, uic) are Debian's own.
 cross_qt=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
