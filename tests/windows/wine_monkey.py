@@ -275,12 +275,17 @@ for _ in range(3):
         break
     key("Escape")
     xdesktop.wait_for(d, lambda: not dialogs_shown(), LIMIT)
+# A window under a modal dialog does not take a close request.
+if dialogs_shown():
+    give_up("the help dialog goes away on Escape, before the window is closed")
 xdesktop.close(d, win)
 try:
-    code = game.wait(30)
+    code = game.wait(LIMIT)
 except subprocess.TimeoutExpired:
-    game.kill()
     code = None
+if code is None:
+    give_up("closing the window ends the program (still running %d s after%s)"
+            % (LIMIT, ", a dialog up over it" if dialogs_shown() else ", no dialog up"))
 check(code == 0, "closing the window ends the program with code 0 (%s)" % code)
 if code != 0:
     print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
