@@ -201,15 +201,17 @@ QSize ImageControl::sizeHint() const
 
 void ImageControl::paintEvent(QPaintEvent *)
 {
+    const bool decoding = !m_source.isNull();
     const QPixmap picture = pixmap();
-    // Whether it hides what lies beneath can have changed since the last
-    // paint: the picture has just been decoded, the window has moved to a
-    // screen at a fractional scale, a panel it lies in has faded. If it no
-    // longer does, what lies beneath was not painted, and is now.
-    const bool wasOpaque = testAttribute(Qt::WA_OpaquePaintEvent);
-    updateOpaque();
-    if (wasOpaque && !testAttribute(Qt::WA_OpaquePaintEvent) && parentWidget())
-        parentWidget()->update(geometry());
+    if (decoding) {
+        updateOpaque(); // for the next paints
+    } else if (testAttribute(Qt::WA_OpaquePaintEvent) && !DevicePixels::whole(devicePixelRatioF())) {
+        // Moved to a screen at a fractional scale: the edges blend now, so
+        // what lies beneath is painted again.
+        updateOpaque();
+        if (parentWidget())
+            parentWidget()->update(geometry());
+    }
     if (picture.isNull())
         return;
     const QSizeF fitted = picture.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
