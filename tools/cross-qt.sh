@@ -83,7 +83,7 @@ build() {
                -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > configure.log 2>&1; then
         tail -n 40 configure.log; exit 1
     fi
-    echo "Building it on $(nproc) cores; on two, this takes 18 to 25 minutes"
+    echo "Building it on $(nproc) cores; on two, this takes about 25 minutes"
     if ! cmake --build . --parallel > build.log 2>&1; then
         grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
     fi
