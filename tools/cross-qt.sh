@@ -4,16 +4,9 @@
 # same Qt as the Linux build), once, into a cache folder outside the tree.
 # Later runs find it there. The prefix is the only line on standard output:
 # prefix=$(tools/cross-qt.sh); progress and errors go to standard error.
-# With --start LOG, it installs what the build needs and returns, the build
-# going on in the background at the lowest priority, its output in LOG; a
-# later run waits for that build and then finds its Qt.
 set -euo pipefail
 exec 3>&1 1>&2
 here=$(cd "$(dirname "$0")" && pwd)
-background=
-if [ "${1:-}" = --start ]; then
-    background=${2:?usage: cross-qt.sh [--start LOG]}
-fi
 toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
 
 qt_version=6.4.2
@@ -47,56 +40,41 @@ options=(-release -static -nomake examples -nomake tests -nomake benchmarks
 key=$( (printf "%s\n" "$qt_version" "${options[@]}"; grep -v "^# SPDX-License-Identifier:" "$toolchain") | sha256sum | cut -c1-12)
 cache=${TAVORIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorin}
 prefix=$cache/qt-$qt_version-mingw64-static-$key
-found() {
-    [ -f "$prefix/.complete" ] || return 1
-    [ -n "$background" ] || echo "$prefix" >&3
-}
-found && exit 0
-# One build of this Qt at a time: another run waits for it.
-mkdir -p "$cache"
-exec 9>"$cache/.qt-$qt_version-$key.lock"
-flock 9
-found && exit 0
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix" >&3
+    exit 0
+fi
 
 "$here/deb-src.sh"
 "$here/setup-debian.sh" cross-qt
 
-build() {
-    work=$(mktemp -d "${TMPDIR:-/var/tmp}/tavorin-qt.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    cd "$work"
-    echo "Fetching Debian's qt6-base $qt_version source"
-    apt-get source -qq --download-only qt6-base >/dev/null
-    dsc=$(ls qt6-base_*.dsc)
-    case "$dsc" in
-        "qt6-base_$qt_version"[+-]*) ;;
-        *) echo "The archive's qt6-base is $dsc, not $qt_version like the Linux build" >&2; exit 1 ;;
-    esac
-    dpkg-source -x --skip-patches "$dsc" src >/dev/null
-    mkdir build && cd build
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/tavorin-qt.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+echo "Fetching Debian's qt6-base $qt_version source"
+apt-get source -qq --download-only qt6-base >/dev/null
+dsc=$(ls qt6-base_*.dsc)
+case "$dsc" in
+    "qt6-base_$qt_version"[+-]*) ;;
+    *) echo "The archive's qt6-base is $dsc, not $qt_version like the Linux build" >&2; exit 1 ;;
+esac
+dpkg-source -x --skip-patches "$dsc" src >/dev/null
+mkdir build && cd build
 
-    echo "Configuring a static Qt $qt_version for Windows (log: $work/build/configure.log)"
-    start=$(date +%s)
-    if ! ../src/configure -prefix "$prefix" "${options[@]}" \
-            -xplatform win32-g++ -qt-host-path /usr \
-            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-               -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > configure.log 2>&1; then
-        tail -n 40 configure.log; exit 1
-    fi
-    echo "Building it on $(nproc) cores; on two, this takes about 25 minutes"
-    if ! cmake --build . --parallel > build.log 2>&1; then
-        grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
-    fi
-    cmake --install . > install.log
-    "$here/qt-attributions.sh" "$prefix" "$work/src"
-    touch "$prefix/.complete"
-    echo "Static Qt built in $(( $(date +%s) - start )) s"
-}
-
-if [ -n "$background" ]; then
-    # The lock goes with the build (descriptor 9).
-    (renice -n 19 "$BASHPID" >/dev/null; build) >"$background" 2>&1 3>&- &
-    exit 0
+echo "Configuring a static Qt $qt_version for Windows (log: $work/build/configure.log)"
+start=$(date +%s)
+if ! ../src/configure -prefix "$prefix" "${options[@]}" \
+        -xplatform win32-g++ -qt-host-path /usr \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+           -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > configure.log 2>&1; then
+    tail -n 40 configure.log; exit 1
 fi
-build
+echo "Building it on $(nproc) cores; on two, this takes about 25 minutes"
+if ! cmake --build . --parallel > build.log 2>&1; then
+    grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
+fi
+cmake --install . > install.log
+"$here/qt-attributions.sh" "$prefix" "$work/src"
+touch "$prefix/.complete"
+echo "Static Qt built in $(( $(date +%s) - start )) s"
 echo "$prefix" >&3

@@ -11,11 +11,6 @@
 # both once more. Every stage runs; the command fails if any test failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The static Qt for Windows, the longest build of all when it is not built
-# yet, starts first, at the lowest priority: it uses what the installs leave
-# of the processors. The Windows build waits for it.
-mkdir -p build/logs
-tools/cross-qt.sh --start build/logs/cross-qt.log
 tools/setup-debian.sh test
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 failed=()
