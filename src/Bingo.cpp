@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QWindow>
 
 #include <chrono>
@@ -81,6 +80,11 @@ TForm1::TForm1(QWidget *parent)
     for (int n = 1; n <= 90; ++n)
         m_cells[n - 1] = Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
 
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/art/icons/tavorin-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+
     create();
     m_placement = new WindowPlacement(this, VertScrollBox1);
     // The confirmation bar takes 48 from the content area, which must still
@@ -107,26 +111,6 @@ TForm1::TForm1(QWidget *parent)
     setFocus();
 
     FormCreate();
-}
-
-// The window's icon waits for the window's first paint: the platform may
-// take every size of it at once, each one decoded then.
-bool TForm1::event(QEvent *event)
-{
-    if (event->type() == QEvent::Paint && !m_iconSet)
-        QMetaObject::invokeMethod(this, &TForm1::setIcon, Qt::QueuedConnection);
-    return QWidget::event(event);
-}
-
-void TForm1::setIcon()
-{
-    if (m_iconSet)
-        return;
-    m_iconSet = true;
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 128, 256})
-        icon.addFile(QStringLiteral(":/art/icons/tavorin-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
 }
 
 void TForm1::keyPressEvent(QKeyEvent *event)

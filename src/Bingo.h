@@ -48,18 +48,15 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void focusNextStep();
-    void setIcon();
 
     std::array<ImageControl *, 90> m_cells{};
     WindowPlacement *m_placement = nullptr;
     // Made once and shown again each time: a new native dialog for every
     // round trip costs the windowing system's bookkeeping for good.
     QMessageBox *m_help = nullptr;
-    bool m_iconSet = false;
 };
 
 extern TForm1 *Form1;

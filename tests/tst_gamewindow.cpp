@@ -21,7 +21,6 @@ class tst_GameWindow : public QObject
 
 private slots:
     void window();
-    void iconWaitsForFirstPaint();
     void stateAtCreation_data();
     void stateAtCreation();
     void layout_data();
@@ -72,8 +71,7 @@ void tst_GameWindow::window()
     QCOMPARE(f->size(), QSize(800, 640));
     QCOMPARE(f->minimumSize(), QSize(800, 640));
     QCOMPARE(f->maximumSize(), QSize(800, 640));
-    // once the window has been painted
-    QTRY_VERIFY(!f->windowIcon().isNull());
+    QVERIFY(!f->windowIcon().isNull());
     // Every size the title bar and task bar may ask for, at any scale.
     const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {128, 128}, {256, 256}};
     QCOMPARE(f->windowIcon().availableSizes(), sizes);
@@ -91,16 +89,6 @@ void tst_GameWindow::window()
     QCOMPARE(w.form2()->windowTitle(), QStringLiteral("Form2"));
     QCOMPARE(w.form2()->size(), QSize(640, 480));
     QCOMPARE(partie, -1);
-}
-
-// Nothing of the icon is decoded before the window has been painted once.
-void tst_GameWindow::iconWaitsForFirstPaint()
-{
-    TForm1 f;
-    QVERIFY(f.windowIcon().isNull());
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QTRY_COMPARE(f.windowIcon().availableSizes().size(), 6);
 }
 
 void tst_GameWindow::stateAtCreation_data()
