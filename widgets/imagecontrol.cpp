@@ -102,10 +102,8 @@ namespace {
 QPixmap storedPixels(const QString &fileName)
 {
     const QResource resource(fileName);
-    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
-                                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
-                                                          resource.size())
-                                : resource.uncompressedData();
+    // The resource's own bytes when it is stored uncompressed, as it is built.
+    const QByteArray data = resource.uncompressedData();
     constexpr int header = 12;
     if (data.size() < header)
         return QPixmap();
