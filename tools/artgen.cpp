@@ -16,7 +16,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -217,32 +216,6 @@ bool write(const QString &path, const QByteArray &data)
     return true;
 }
 
-// A Windows icon file whose images are stored as PNG (valid since Vista).
-QByteArray ico(const std::array<int, 6> &sizes)
-{
-    QByteArray head, body;
-    auto u16 = [](QByteArray &b, quint16 v) { v = qToLittleEndian(v); b.append(reinterpret_cast<const char *>(&v), 2); };
-    auto u32 = [](QByteArray &b, quint32 v) { v = qToLittleEndian(v); b.append(reinterpret_cast<const char *>(&v), 4); };
-    u16(head, 0);
-    u16(head, 1);
-    u16(head, quint16(sizes.size()));
-    quint32 offset = 6 + 16 * quint32(sizes.size());
-    for (int s : sizes) {
-        const QByteArray data = png(icon(s));
-        head.append(char(s >= 256 ? 0 : s));
-        head.append(char(s >= 256 ? 0 : s));
-        head.append(char(0));
-        head.append(char(0));
-        u16(head, 1);
-        u16(head, 32);
-        u32(head, quint32(data.size()));
-        u32(head, offset);
-        offset += quint32(data.size());
-        body += data;
-    }
-    return head + body;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -264,6 +237,5 @@ int main(int argc, char *argv[])
     const std::array<int, 6> sizes = {16, 24, 32, 48, 128, 256};
     for (int s : sizes)
         ok &= write(out.filePath(QStringLiteral("icons/tavorin-%1.png").arg(s)), png(icon(s)));
-    ok &= write(out.filePath(QStringLiteral("tavorin.ico")), ico(sizes));
     return ok ? 0 : 1;
 }

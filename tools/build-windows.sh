@@ -3,7 +3,9 @@
 # Installs what is missing, builds the static Qt for Windows once (see
 # cross-qt.sh), and cross-builds Tavorin with it into build-windows/:
 # tavorin.exe, the installer tavorin-<version>-win64.exe and a portable .zip.
-# With --tests, the build also has the suites that run under Wine.
+# With --tests, the build also has the suites that run under Wine. With
+# TAVORIN_SIGN_PKCS12 naming a certificate, and its password in
+# TAVORIN_SIGN_PASSWORD, the programs in the packages are signed.
 # Usage: tools/build-windows.sh [--tests] [<build folder>]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +27,7 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORIN_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/packaging/windows/mingw-w64-x86_64.cmake" \
-    -DBUILD_TESTING=$tests -DTAVORIN_ALL_TESTS=$tests >/dev/null
+    -DBUILD_TESTING=$tests -DTAVORIN_ALL_TESTS=$tests -DTAVORIN_SIGN_PKCS12="${TAVORIN_SIGN_PKCS12:-}" >/dev/null
 cmake --build "$build"
 # In UTC: the zip's DOS times are local times.
 (cd "$build" && TZ=UTC cpack -G "NSIS;ZIP" >/dev/null)

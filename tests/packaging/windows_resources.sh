@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Reads the Windows resources back and checks the manifest they carry by
-# XPath: from the resource script compiled with the MinGW resource compiler,
-# or from a built executable, which is also checked as a PE image.
-# Usage: windows_resources.sh res <tavorin.rc> <winres_check> <version> <windres>
-#        windows_resources.sh exe <tavorin.exe> <winres_check> <version> <objdump>
+# Reads the Windows resources back with binutils' windres and icoutils'
+# wrestool, and checks the manifest they carry by XPath: from the resource
+# script compiled with the MinGW resource compiler (and linked into a DLL of
+# resources alone, which the tools read like the program), or from a built
+# executable, which is also checked as a PE image.
+# Usage: windows_resources.sh res <tavorin.rc> <version> <MinGW binutils prefix, such as x86_64-w64-mingw32-> [<art folder>]
+#        windows_resources.sh exe <tavorin.exe> <version> <MinGW binutils prefix, such as x86_64-w64-mingw32->
 set -u
-mode=$1 input=$2 checker=$3 version=$4 tool=$5
+mode=$1 input=$2 version=$3 binutils=$4 art=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,12 +19,19 @@ ok() { # description, status
 
 case "$mode" in
 res)
-    "$tool" --preprocessor=cpp --preprocessor-arg=-DTAVORIN_RC_MANIFEST -I "$(dirname "$input")" \
-        -O res -i "$input" -o "$work/tavorin.res" || { echo "windres failed"; exit 1; }
-    resources=$work/tavorin.res ;;
+    "${binutils}windres" --preprocessor=cpp --preprocessor-arg=-DTAVORIN_RC_MANIFEST -I "$(dirname "$input")" \
+        -O coff -i "$input" -o "$work/tavorin.o" || { echo "windres failed"; exit 1; }
+    "${binutils}ld" --dll -e 0 -o "$work/resources.dll" "$work/tavorin.o" || { echo "ld failed"; exit 1; }
+    image=$work/resources.dll
+    if [ -n "$art" ]; then
+        # The icon file in art/ is the one icotool makes of the PNGs there.
+        icotool -c -o "$work/expected.ico" $(for s in 16 24 32 48 128 256; do echo "-r $art/icons/tavorin-$s.png"; done)
+        cmp -s "$work/expected.ico" "$art/tavorin.ico"
+        ok "art/tavorin.ico is icotool's file of the six icon PNGs" $?
+    fi ;;
 exe)
-    resources=$input
-    headers=$("$tool" -p "$input") || { echo "objdump cannot read $input"; exit 1; }
+    image=$input
+    headers=$("${binutils}objdump" -p "$input") || { echo "objdump cannot read $input"; exit 1; }
     grep -q 'file format pei-x86-64' <<<"$headers"; ok "a 64-bit x86 PE image" $?
     grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]+\(Windows GUI\)' <<<"$headers"; ok "the Windows GUI subsystem" $?
     dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
@@ -32,17 +41,54 @@ exe)
     others=$(grep -Ev "$system" <<<"$dlls")
     [ -n "$dlls" ] && [ -z "$others" ]; status=$?
     ok "imports only Windows system DLLs${others:+ (not: $(tr '\n' ' ' <<<"$others"))}" $status
-    # The icon once more, through icoutils' own reader of PE resources.
-    wrestool -x --type=group_icon --name=IDI_ICON1 -o "$work/icon.ico" "$input" 2>/dev/null
-    sizes=$(icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
-    [ "$sizes" = "16 24 32 48 128 256 " ]; ok "wrestool and icotool read the icon group at 16 to 256 px ($sizes)" $?
     ;;
 *) echo "usage: see the head of $0"; exit 2 ;;
 esac
 
-report=$("$checker" "$resources" "$work/manifest.xml" "$version")
-status=$?
-grep -v ' passed, ' <<<"$report"
+# The resources as windres writes them back as a script.
+"${binutils}windres" -J coff -O rc -i "$image" -o "$work/back.rc" 2>"$work/windres.log"
+read_back=$?
+ok "windres reads the resources back" $read_back
+[ $read_back -eq 0 ] || cat "$work/windres.log"
+rc=$(cat "$work/back.rc")
+value() { sed -n "s/^ *VALUE \"$1\", \"\(.*\)\"\$/\1/p" <<<"$rc"; }
+is() { # description, got, want
+    if [ "$2" = "$3" ]; then ok "$1 \"$2\"" 0; else ok "$1 \"$2\", not \"$3\"" 1; fi
+}
+grep -q '^1 VERSIONINFO$' <<<"$rc"; ok "a version block" $?
+grep -q '^    BLOCK "040c04b0"$' <<<"$rc"; ok "its strings in French, Unicode (040c04b0)" $?
+is FileDescription "$(value FileDescription)" Tavorin
+is ProductName "$(value ProductName)" Tavorin
+is CompanyName "$(value CompanyName)" Tavorin
+copyright=$(value LegalCopyright)
+[[ $copyright == "Copyright (C) 20"*Tavorin*GPL-3.0-or-later* ]]; ok "LegalCopyright \"$copyright\"" $?
+is FileVersion "$(value FileVersion)" "$version"
+is ProductVersion "$(value ProductVersion)" "$version"
+grep -q '^    VALUE "Translation", 0x40c, 1200$' <<<"$rc"; ok "the translation: French, Unicode" $?
+numbers=${version//./, }
+grep -qx " FILEVERSION $numbers" <<<"$rc" && grep -qx " PRODUCTVERSION $numbers" <<<"$rc"
+ok "numeric file and product versions $numbers" $?
+grep -qx ' FILEOS 0x40004' <<<"$rc" && grep -qx ' FILETYPE 0x1' <<<"$rc"; ok "a Windows NT application" $?
+
+# The icon group and its images, through wrestool.
+wrestool -x --type=group_icon --name=IDI_ICON1 -o "$work/icon.ico" "$image" 2>/dev/null
+ok "an icon group named IDI_ICON1" $?
+sizes=$(icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
+[ "$sizes" = "16 24 32 48 128 256 " ]; ok "icon sizes 16 to 256 ($sizes)" $?
+pngs=0 images=0
+while read -r id; do
+    images=$((images + 1))
+    width=$(icotool -l "$work/icon.ico" | sed -n "s/.*--index=$images --width=\([0-9]*\).*/\1/p")
+    wrestool -x --raw --type=icon --name="$id" "$image" 2>/dev/null | file -b - |
+        grep -q "^PNG image data, $width x $width," && pngs=$((pngs + 1))
+done < <(wrestool -l --type=icon "$image" 2>/dev/null | sed -n 's/^--type=3 --name=\([0-9]*\) .*/\1/p')
+[ "$images" -eq 6 ] && [ "$pngs" -eq "$images" ]; ok "every icon image is a PNG of its stated width ($pngs of $images)" $?
+
+# The manifest, by XPath.
+manifests=$(wrestool -l --type=24 "$image" 2>/dev/null)
+[ "$(wc -l <<<"$manifests")" -eq 1 ] && grep -q '^--type=24 --name=1 ' <<<"$manifests"
+ok "exactly one manifest, with id 1" $?
+wrestool -x --raw --type=24 --name=1 -o "$work/manifest.xml" "$image" 2>/dev/null
 [ -s "$work/manifest.xml" ] || { echo "no manifest read back"; exit 1; }
 
 xpath() { # description, expression, expected
@@ -76,7 +122,5 @@ done
 xpath "five supported OS entries" "count(//*[local-name()='supportedOS'])" "5"
 xpath "assembly version" "string(/*[local-name()='assembly']/*[local-name()='assemblyIdentity']/@version)" "$version"
 
-checks=$(tail -n 1 <<<"$report")
-cpass=${checks%% passed*}; cfail=${checks#*passed, }; cfail=${cfail%% failed*}
-echo "$((pass + cpass)) passed, $((fail + cfail)) failed"
-[ "$status" -eq 0 ] && [ "$fail" -eq 0 ]
+echo "$pass passed, $fail failed"
+[ "$fail" -eq 0 ]
