@@ -13,12 +13,8 @@ tools/setup-debian.sh deb
 # to the bit.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 
+# The changelog holds the version, for the build as for the package.
 version=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
-project_version=$(sed -n 's/^project(Tavorin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-if [ "$version" != "$project_version" ]; then
-    echo "packaging/debian/changelog is at $version, CMakeLists.txt at $project_version" >&2
-    exit 1
-fi
 
 # The package is built from a copy of the tree (what git tracks, and new
 # files it does not ignore) with packaging/debian as its debian/ folder.

@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The screenshots tool, run into a folder of its own: it writes each of the
+# screenshots the metainfo names, as PNG files of the window's size.
+# In: TOOL, OUT, NAMES (a list), WIDTH, HEIGHT.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "the screenshots tool failed: ${failed}")
+endif()
+foreach(name IN LISTS NAMES)
+    set(png ${OUT}/${name}.png)
+    if(NOT EXISTS ${png})
+        message(FATAL_ERROR "no ${name}.png")
+    endif()
+    file(READ ${png} head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 16 magic)
+    string(SUBSTRING "${head}" 32 8 w)
+    string(SUBSTRING "${head}" 40 8 h)
+    math(EXPR w "0x${w}")
+    math(EXPR h "0x${h}")
+    if(NOT magic STREQUAL "89504e470d0a1a0a" OR NOT w EQUAL WIDTH OR NOT h EQUAL HEIGHT)
+        message(FATAL_ERROR "${name}.png is not a PNG of ${WIDTH} x ${HEIGHT} (${magic}, ${w} x ${h})")
+    endif()
+    message(STATUS "ok: ${name}.png, ${w} x ${h}")
+endforeach()
