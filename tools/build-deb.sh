@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing and builds the Debian package of this source tree
-# with debhelper (packaging/debian), into build-deb/ or the folder given:
-# tavorin_<version>_amd64.deb, with its debug symbols and .buildinfo beside it.
+# with debhelper (packaging/debian), into build-deb/ or the folder given: the
+# source package (tavorin_<version>.dsc and its tarball) and
+# tavorin_<version>_amd64.deb, with its debug symbols, .buildinfo and
+# .changes beside it.
 # Usage: tools/build-deb.sh [<output folder>]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +27,9 @@ tools/copy-tree.sh "$root" "$src"
 cp -r "$src/packaging/debian" "$src/debian"
 find "$src" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
-(cd "$src" && dpkg-buildpackage -b -us -uc) > "$out/build.log" 2>&1 || {
+# The source package and the binary ones; the QtTest suites run in between
+# unless DEB_BUILD_OPTIONS has nocheck.
+(cd "$src" && dpkg-buildpackage -us -uc) > "$out/build.log" 2>&1 || {
     tail -n 60 "$out/build.log"; echo "dpkg-buildpackage failed; the whole log is $out/build.log" >&2; exit 1; }
-mv "$out"/src/*.deb "$out"/src/*.buildinfo "$out"/src/*.changes "$out"/
-ls -l "$out"/*.deb
+mv "$out"/src/*.dsc "$out"/src/*.tar.* "$out"/src/*.deb "$out"/src/*.buildinfo "$out"/src/*.changes "$out"/
+ls -l "$out"/*.dsc "$out"/*.deb

@@ -18,7 +18,9 @@ stage() { echo; echo "=== $1 ($(( $(date +%s) - began )) s in)"; }
 began=$(date +%s)
 
 stage "Linux: the Debian package, the build and its suites"
-tools/build-deb.sh
+# The suites run in build/ next; the reproducibility build below makes the
+# package once more with them, and must give the same .deb.
+DEB_BUILD_OPTIONS=nocheck tools/build-deb.sh
 deb=$PWD/build-deb/tavorin_$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)_$(dpkg --print-architecture).deb
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON \
     -DTAVORIN_WINDOWS_BUILD="$PWD/build-windows" -DTAVORIN_DEB="$deb" >/dev/null

@@ -22,7 +22,8 @@ installed_files() { printf '%s\n' usr/games/tavorin usr/share/man/man6/tavorin.6
     usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
     usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,128x128,256x256}/apps/$app.png; }
 expected_files=$(installed_files "" | sort)
-packaged_files=$( (installed_files .gz; printf '%s\n' usr/share/doc/tavorin/copyright usr/share/doc/tavorin/changelog.gz) | sort)
+packaged_files=$( (installed_files .gz; printf '%s\n' usr/share/doc/tavorin/copyright usr/share/doc/tavorin/changelog.gz \
+    usr/share/lintian/overrides/tavorin) | sort)
 
 # The install rules.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
