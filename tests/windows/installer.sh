@@ -10,7 +10,8 @@
 #   Start menu entry and the entry among installed programs, value by value;
 #   the installed program starts; the uninstaller leaves nothing behind;
 # - an upgrade over an older version (built here by CPack with a lower
-#   version number): its prompt, read back, then one program and one entry.
+#   version number): its prompt, read back, then one program and one entry;
+#   then the uninstaller by hand, its pages read back.
 # Needs an X display (DISPLAY) with a window manager, which gives the
 # upgrade's message box the keyboard, ImageMagick, tesseract and wrestool.
 # Usage: installer.sh <wine prefix> <installer.exe> <version> <build folder> <screenshots folder> <cpack>
@@ -193,9 +194,17 @@ ok "after the upgrade, one entry, of version $version" $?
     cmp -s "$c/Program Files/Tavorin/tavorin.exe" "$build/tavorin.exe"
 ok "and one program, the new one, where the old one was" $?
 [ "$(shortcuts | wc -l)" -eq 1 ]; ok "and one Start menu entry" $?
-wine "$c/Program Files/Tavorin/Uninstall.exe" /S; wineserver -w
+# The uninstaller by hand, as from Apps & Features: its pages in French too.
+wine "$c/Program Files/Tavorin/Uninstall.exe" & setup=$!
+wait_text uninstall-confirm 'Désinstaller Tavorin' 'Supprimer Tavorin de votre ordinateur'
+ok "the uninstaller asks first: \"Désinstaller Tavorin\", \"Supprimer Tavorin de votre ordinateur\"" $?
+xdotool key Return
+wait_text uninstall-done 'Désinstallation terminée' 'Fermer'
+ok "and ends on \"Désinstallation terminée\"" $?
+xdotool key Return
+wait $setup 2>/dev/null; wineserver -w
 for _ in $(seq 60); do [ -z "$(traces)" ] && break; sleep 0.5; wineserver -w; done
-[ -z "$(traces)" ]; ok "whose uninstaller then leaves nothing" $?
+[ -z "$(traces)" ]; ok "after which nothing is left" $?
 echo "screenshots: $shots"
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]
