@@ -26,10 +26,12 @@ openssl req -x509 -newkey rsa:3072 -sha256 -nodes -days 2 -subj "/CN=Tavorin (te
 ok "a throwaway certificate" $?
 rm -f "$work/key.pem"
 
-# The packages of the same build, signed.
+# The packages of the same build, signed (the installer packed with zlib,
+# five times faster than the release's lzma).
 SOURCE_DATE_EPOCH=$(git -C "$here" log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 (cd "$build" && TZ=UTC "$cpack" -G "NSIS;ZIP" -B "$work/out" -D CPACK_TAVORIN_SIGN_PKCS12="$work/test.p12" \
+    -D CPACK_NSIS_COMPRESSOR=zlib \
     >"$work/cpack.log" 2>&1)
 packed=$?
 ok "CPack packs the build with the certificate" $packed

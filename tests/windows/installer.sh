@@ -164,8 +164,10 @@ install_and_remove AllUsers "$c/Program Files/Tavorin" system.reg \
 # run by hand over it.
 old_version=0.9.0.0
 old=$shots/old
+# (zlib, which packs five times faster than the release's lzma)
 if (cd "$build" && TZ=UTC "$cpack" -G NSIS -B "$old" -D CPACK_PACKAGE_VERSION=$old_version \
-        -D CPACK_PACKAGE_FILE_NAME=tavorin-$old_version-win64 >"$shots/old-cpack.log" 2>&1); then
+        -D CPACK_PACKAGE_FILE_NAME=tavorin-$old_version-win64 -D CPACK_NSIS_COMPRESSOR=zlib \
+        >"$shots/old-cpack.log" 2>&1); then
     ok "an installer of version $old_version, built by CPack" 0
 else
     ok "an installer of version $old_version, built by CPack" 1; tail -n 20 "$shots/old-cpack.log"
