@@ -357,17 +357,37 @@ print("%d events sent in %.0f s (seed %d): %d checkpoints passed, %d quick check
       "the help dialog up at %d of them, up to %d balls on the board, a full board at %d"
       % (sent, elapsed, seed, checkpoints + 1, quick_checks, bursts, dialogs, balls_seen, games_over), flush=True)
 
-# Out of any dialog, then the window closed as its close button does.
-for _ in range(3):
+# Out of any dialog, as the settled tree shows it, then the window closed as
+# its close button does. A window under a modal dialog ignores its close
+# button: if one comes up after all (a key still on its way opened it), it
+# is dismissed and the window closed again.
+def close_without_dialog():
+    for attempt in range(5):
+        s = settled_state()
+        if s is not None and not s["dialog"]:
+            xdesktop.close(d, win)
+            return
+        if s is not None:
+            key("Escape")
+    give_up("no settled state without a dialog before the close (last: %s)" % s)
+
+
+close_without_dialog()
+closed = time.monotonic()
+closes = 1
+while game.poll() is None:
+    if time.monotonic() - closed > 4 * LIMIT:
+        s = read_state()
+        give_up("the program ends within %d s of its window's close (the tree then: %s)"
+                % (4 * LIMIT, "unreadable" if s is None else "a dialog shown" if s["dialog"] else "no dialog"))
     s = read_state()
-    if s and s["dialog"]:
-        key("Escape")
-        wait_until(lambda: (lambda now: now is not None and not now["dialog"])(read_state()), LIMIT)
-xdesktop.close(d, win)
-try:
-    code = game.wait(60)
-except subprocess.TimeoutExpired:
-    give_up("the program ends within 60 s of its window's close")
+    if s is not None and s["dialog"] and closes < 3:
+        print("a dialog came up as the window closed: dismissed, and the window closed again", flush=True)
+        close_without_dialog()
+        closes += 1
+    time.sleep(0.2)
+code = game.returncode
+print("the program ended %.1f s after its window's close" % (time.monotonic() - closed))
 with open(stderr_path, errors="replace") as f:
     err = f.read()
 reports = [l for l in err.splitlines() if "Sanitizer" in l or "runtime error" in l]

@@ -270,22 +270,36 @@ check(not problems, "the last checkpoint (%d in all) finds a state the game can 
 print("%d events sent in %.0f s (seed %d): %d checkpoints, %d auto-repeat bursts, the help dialog up at %d, "
       "up to %d balls on the board" % (sent, time.monotonic() - start, seed, checkpoints + 1, bursts, dialogs, most),
       flush=True)
-for _ in range(3):
-    if not dialogs_shown():
-        break
-    key("Escape")
-    xdesktop.wait_for(d, lambda: not dialogs_shown(), LIMIT)
-# A window under a modal dialog does not take a close request.
-if dialogs_shown():
-    give_up("the help dialog goes away on Escape, before the window is closed")
-xdesktop.close(d, win)
-try:
-    code = game.wait(LIMIT)
-except subprocess.TimeoutExpired:
-    code = None
-if code is None:
-    give_up("closing the window ends the program (still running %d s after%s)"
-            % (LIMIT, ", a dialog up over it" if dialogs_shown() else ", no dialog up"))
+# A window under a modal dialog does not take a close request: the window
+# is closed once no dialog is up; if one comes up after all (a key still on
+# its way opened it), it is dismissed and the window closed again.
+def close_without_dialog():
+    for _ in range(3):
+        if not dialogs_shown():
+            break
+        key("Escape")
+        xdesktop.wait_for(d, lambda: not dialogs_shown(), LIMIT)
+    if dialogs_shown():
+        give_up("the help dialog goes away on Escape, before the window is closed")
+    xdesktop.close(d, win)
+
+
+close_without_dialog()
+closed = time.monotonic()
+closes = 1
+code = None
+while code is None:
+    try:
+        code = game.wait(1)
+    except subprocess.TimeoutExpired:
+        if time.monotonic() - closed > LIMIT:
+            give_up("closing the window ends the program (still running %d s after%s)"
+                    % (LIMIT, ", a dialog up over it" if dialogs_shown() else ", no dialog up"))
+        if dialogs_shown() and closes < 3:
+            print("a dialog came up as the window closed: dismissed, and the window closed again", flush=True)
+            close_without_dialog()
+            closed = time.monotonic()
+            closes += 1
 check(code == 0, "closing the window ends the program with code 0 (%s)" % code)
 if code != 0:
     print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
