@@ -8,28 +8,14 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
-#include <QPoint>
 #include <QString>
-#include <QTest>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
-#include <memory>
 
-#include "Bingo.h"
-#include "Unit2.h"
-#include "imagecontrol.h"
-#include "windows10look.h"
+#include "gamewindows.h"
 
 namespace {
-
-void click(QWidget *control)
-{
-    QWidget *window = control->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      control->mapTo(window, control->rect().center()));
-}
 
 bool save(QWidget *window, const QDir &out, const QString &name)
 {
@@ -37,7 +23,7 @@ bool save(QWidget *window, const QDir &out, const QString &name)
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString path = out.filePath(name + QStringLiteral(".png"));
     if (!shot.save(path, "PNG", 9)) {
-        std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+        std::fprintf(stderr, "take-screenshots: cannot write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s: %d x %d\n", qPrintable(path), shot.width(), shot.height());
@@ -56,30 +42,23 @@ int main(int argc, char *argv[])
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!out.mkpath(QStringLiteral(".")))
         return 1;
-    Windows10Look::apply(app);
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    form1->show();
-    if (!QTest::qWaitForWindowExposed(form1.get()))
+    const GameWindows windows;
+    if (!windows.exposed())
         return 1;
+    TForm1 *form1 = windows.form1();
 
-    bool ok = save(form1.get(), out, QStringLiteral("first-screen"));
+    bool ok = save(form1, out, QStringLiteral("first-screen"));
     // A new game, a dozen balls drawn and put away, then one more drawn.
-    click(form1->Button1);
-    click(form1->Button3);
+    userClick(form1->Button1);
+    userClick(form1->Button3);
     for (int i = 0; i < 12; ++i) {
-        click(form1->Button2);
-        click(form1->Image91);
+        userClick(form1->Button2);
+        userClick(form1->Image91);
     }
-    click(form1->Button2);
-    ok &= save(form1.get(), out, QStringLiteral("drawn-ball"));
-    click(form1->Image91);
-    click(form1->Button1);
-    ok &= save(form1.get(), out, QStringLiteral("confirmation"));
-
-    Form2 = nullptr;
-    Form1 = nullptr;
+    userClick(form1->Button2);
+    ok &= save(form1, out, QStringLiteral("drawn-ball"));
+    userClick(form1->Image91);
+    userClick(form1->Button1);
+    ok &= save(form1, out, QStringLiteral("confirmation"));
     return ok ? 0 : 1;
 }

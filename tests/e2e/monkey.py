@@ -385,7 +385,10 @@ while game.poll() is None:
         print("a dialog came up as the window closed: dismissed, and the window closed again", flush=True)
         close_without_dialog()
         closes += 1
-    time.sleep(0.2)
+    try:
+        game.wait(0.2)
+    except subprocess.TimeoutExpired:
+        pass
 code = game.returncode
 print("the program ended %.1f s after its window's close" % (time.monotonic() - closed))
 with open(stderr_path, errors="replace") as f:

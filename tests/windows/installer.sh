@@ -40,6 +40,13 @@ traces() {
     find "$c" -path "$c/windows" -prune -o \( -iname 'tavorin*' -o -name 'Uninstall.exe' \) -print 2>/dev/null
     entry system.reg | sed 's/^/HKLM: /'; entry user.reg | sed 's/^/HKCU: /'
 }
+# The traces an uninstall leaves once it is over, for 30 s at most: the
+# uninstaller removes its own file from a copy of itself that outlives it.
+traces_left() {
+    local left
+    for _ in $(seq 60); do left=$(traces); [ -z "$left" ] && break; sleep 0.5; wineserver -w; done
+    printf '%s' "$left"
+}
 
 # What it is.
 nsi=$(find "$build/_CPack_Packages" -name project.nsi | head -n 1)
@@ -151,7 +158,7 @@ install_and_remove() { # mode, folder, registry file, Start menu folder, descrip
     # shellcheck disable=SC2086 # the switches, split as Windows would
     wine "${quiet%%|*}" ${quiet#*|}; wineserver -w
     local left
-    for _ in $(seq 60); do left=$(traces); [ -z "$left" ] && break; sleep 0.5; wineserver -w; done
+    left=$(traces_left)
     [ -z "$left" ]; ok "$who: the uninstaller leaves no file, shortcut or registry entry" $?
     [ -z "$left" ] || sed 's/^/    left: /' <<<"$left"
 }
@@ -205,8 +212,9 @@ wait_text uninstall-done 'Désinstallation terminée' 'Fermer'
 ok "and ends on \"Désinstallation terminée\"" $?
 xdotool key Return
 wait $setup 2>/dev/null; wineserver -w
-for _ in $(seq 60); do [ -z "$(traces)" ] && break; sleep 0.5; wineserver -w; done
-[ -z "$(traces)" ]; ok "after which nothing is left" $?
+left=$(traces_left)
+[ -z "$left" ]; ok "after which nothing is left" $?
+[ -z "$left" ] || sed 's/^/    left: /' <<<"$left"
 echo "screenshots: $shots"
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]
