@@ -35,6 +35,8 @@ private slots:
     void emptyNumberPlate();
     void backgroundAloneAtCreation();
     void boardIsTranslucentOverBackground();
+    void newGameShowsABlankBoard_data();
+    void newGameShowsABlankBoard();
 };
 
 namespace {
@@ -369,6 +371,35 @@ void tst_GameWindow::boardIsTranslucentOverBackground()
     QVERIFY2(frame.red() > frame.green() + 60 && frame.blue() > frame.green() + 60, qPrintable(frame.name()));
     // Around the board the picture is untouched.
     QCOMPARE(pixel(after, 196, 300), pixel(before, 196, 300));
+}
+
+void tst_GameWindow::newGameShowsABlankBoard_data()
+{
+    QTest::addColumn<int>("collects");
+    QTest::newRow("after one ball") << 1;
+    QTest::newRow("after 40 balls") << 40;
+    QTest::newRow("after a full board") << 90;
+}
+
+// The board keeps what it shows between two games: nothing of the last one
+// may stay on it once a new one starts.
+void tst_GameWindow::newGameShowsABlankBoard()
+{
+    QFETCH(int, collects);
+    GameWindows w;
+    QVERIFY(w.exposed());
+    TForm1 *f = w.form1();
+    userClick(f->Button1);
+    userClick(f->Button3);
+    const QImage blank = grabWindow(f);
+    for (int k = 0; k < collects; ++k) {
+        userClick(f->Button2);
+        userClick(f->Image91);
+    }
+    QVERIFY(grabWindow(f) != blank);
+    userClick(f->Button1);
+    userClick(f->Button3);
+    QCOMPARE(grabWindow(f), blank);
 }
 
 QTEST_MAIN(tst_GameWindow)

@@ -36,6 +36,7 @@ private slots:
     void stepsRepaintOnlyWhatTheyChange_data();
     void stepsRepaintOnlyWhatTheyChange();
     void stepsRepaintNoMoreThanTheirRegion();
+    void boardPaintsOnlyTheCellThatChanged();
     void accessibleTreeShowsOnlyWhatIsOnScreen_data();
     void accessibleTreeShowsOnlyWhatIsOnScreen();
     void heldSpaceDoesNotRepeat();
@@ -447,6 +448,43 @@ void tst_Keyboard::stepsRepaintNoMoreThanTheirRegion()
         QVERIFY(collected.contains(windowRect(cell)));
     }
     QCOMPARE(partie, -1);
+}
+
+// The board is drawn as one layer: the cells under the pop-up are not painted
+// again when it comes or goes, only the cell that takes the ball.
+void tst_Keyboard::boardPaintsOnlyTheCellThatChanged()
+{
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    reachState(f, QStringLiteral("ready"));
+    const auto cellsIn = [](const QSet<QString> &painted) {
+        QStringList cells;
+        for (const QString &name : painted)
+            if (name.startsWith(QLatin1String("Image")) && name.mid(5).toInt() <= 90)
+                cells << name;
+        cells.sort();
+        return cells;
+    };
+    for (int k = 0; k < 20; ++k) {
+        f->repaint(); // nothing left to paint from before
+        QStringList cells;
+        {
+            PaintRecorder recorder;
+            userClick(f->Button2);
+            QTRY_VERIFY(recorder.painted.contains(QStringLiteral("Image91")));
+            cells = cellsIn(recorder.painted);
+        }
+        QCOMPARE(cells, QStringList());
+        const QString cell = QStringLiteral("Image") + f->Label1->text();
+        {
+            PaintRecorder recorder;
+            userClick(f->Image91);
+            QTRY_VERIFY(recorder.painted.contains(QStringLiteral("Panel1")));
+            cells = cellsIn(recorder.painted);
+        }
+        QCOMPARE(cells, QStringList{cell});
+    }
 }
 
 void tst_Keyboard::accessibleTreeShowsOnlyWhatIsOnScreen_data()

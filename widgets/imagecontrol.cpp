@@ -142,7 +142,7 @@ void ImageControl::setPixmap(const QPixmap &pixmap)
     m_source = QString();
     m_pixmap = pixmap;
     updateOpaque();
-    update();
+    OpacityPanel::updateWidget(this);
 }
 
 void ImageControl::setSource(const QString &fileName)
@@ -150,7 +150,7 @@ void ImageControl::setSource(const QString &fileName)
     m_source = fileName;
     m_pixmap = QPixmap();
     updateOpaque();
-    update();
+    OpacityPanel::updateWidget(this);
 }
 
 void ImageControl::updateOpaque()
@@ -215,7 +215,7 @@ void ImageControl::paintEvent(QPaintEvent *)
     const QSizeF fitted = picture.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
     const QPointF topLeft((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
     QPainter p(this);
-    p.setOpacity(OpacityPanel::absoluteOpacity(this));
+    p.setOpacity(OpacityPanel::paintOpacity(this));
     p.setRenderHint(QPainter::SmoothPixmapTransform); // for high-density screens
     if (fitted == picture.deviceIndependentSize()) {
         p.drawPixmap(topLeft, picture);
