@@ -9,11 +9,15 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "gamewindows.h"
 #include "imagecontrol.h"
 #include "opacitypanel.h"
+#include "rectangleshape.h"
 
 class tst_GameWindow : public QObject
 {
@@ -37,6 +41,8 @@ private slots:
     void boardIsTranslucentOverBackground();
     void newGameShowsABlankBoard_data();
     void newGameShowsABlankBoard();
+    void pillOverAPlainRectangle_data();
+    void pillOverAPlainRectangle();
 };
 
 namespace {
@@ -400,6 +406,72 @@ void tst_GameWindow::newGameShowsABlankBoard()
     userClick(f->Button1);
     userClick(f->Button3);
     QCOMPARE(grabWindow(f), blank);
+}
+
+void tst_GameWindow::pillOverAPlainRectangle_data()
+{
+    QTest::addColumn<QRect>("pill");
+    QTest::newRow("the number plate") << QRect(303, 3, 193, 41);
+    QTest::newRow("at the corner") << QRect(2, 2, 60, 20);
+    QTest::newRow("tall") << QRect(40, 2, 21, 44);
+}
+
+// A pill over a plain rectangle is drawn once and copied from then on: it
+// must look exactly as one drawn on the window each time, over the same
+// colour, and follow its own colours and the rectangle's.
+void tst_GameWindow::pillOverAPlainRectangle()
+{
+    QFETCH(QRect, pill);
+    struct Band
+    {
+        QWidget window;
+        QWidget *ground;
+        RoundRectShape *shape;
+    };
+    const auto make = [&](bool plainRectangle) {
+        auto band = std::make_unique<Band>();
+        band->window.resize(800, 48);
+        if (plainRectangle) {
+            band->ground = new RectangleShape(&band->window);
+        } else {
+            band->ground = new QWidget(&band->window); // the same colour, not a shape
+            band->ground->setAutoFillBackground(true);
+        }
+        band->ground->setGeometry(band->window.rect());
+        band->shape = new RoundRectShape(&band->window);
+        band->shape->setGeometry(pill);
+        return band;
+    };
+    const auto setGround = [](Band &band, const QColor &colour) {
+        if (auto *shape = qobject_cast<RectangleShape *>(band.ground)) {
+            shape->setFillColor(colour);
+            shape->setStrokeColor(colour);
+        } else {
+            QPalette palette = band.ground->palette();
+            palette.setColor(QPalette::Window, colour);
+            band.ground->setPalette(palette);
+        }
+    };
+    const auto cached = make(true), direct = make(false);
+    const std::pair<const char *, std::function<void(Band &)>> steps[] = {
+        {"first paint",
+         [&](Band &band) {
+             setGround(band, QColor(142, 5, 25));
+             band.shape->setFillColor(QColor(253, 253, 254));
+             band.shape->setStrokeColor(QColor(154, 3, 30));
+         }},
+        {"painted again", [](Band &) {}},
+        {"new fill", [](Band &band) { band.shape->setFillColor(QColor(30, 200, 90)); }},
+        {"new outline", [](Band &band) { band.shape->setStrokeColor(QColor(0, 0, 0)); }},
+        {"new ground", [&](Band &band) { setGround(band, QColor(20, 40, 200)); }},
+    };
+    for (const auto &[step, change] : steps) {
+        change(*cached);
+        change(*direct);
+        const QImage drawn = grabWindow(&cached->window);
+        QVERIFY2(drawn == grabWindow(&direct->window), step);
+        QVERIFY2(drawn.pixelColor(pill.center()) == cached->shape->fillColor(), step);
+    }
 }
 
 QTEST_MAIN(tst_GameWindow)

@@ -3,6 +3,9 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QPointF>
+
+#include "devicepixels.h"
 
 #include <algorithm>
 
@@ -15,12 +18,14 @@ RectangleShape::RectangleShape(QWidget *parent)
 void RectangleShape::setFillColor(const QColor &color)
 {
     m_fill = color;
+    m_picture = QPixmap();
     update();
 }
 
 void RectangleShape::setStrokeColor(const QColor &color)
 {
     m_stroke = color;
+    m_picture = QPixmap();
     update();
 }
 
@@ -28,19 +33,65 @@ void RectangleShape::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const qreal radius = cornerRadius();
-    // The outline runs along the pixel centres of the outermost row and column.
-    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (radius <= 0) {
+        // The outline runs along the pixel centres of the outermost row and column.
+        const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.fillRect(rect(), m_fill);
         p.setPen(QPen(m_stroke, 1));
         p.drawRect(outline);
         return;
     }
+    const std::optional<QColor> ground = solidGround();
+    const qreal dpr = devicePixelRatioF();
+    const QPointF at = QPointF(mapTo(window(), QPoint())) * dpr;
+    if (!ground || !DevicePixels::whole(at.x()) || !DevicePixels::whole(at.y())) {
+        drawRounded(p, radius);
+        return;
+    }
+    // Over a known plain colour, on whole device pixels, the shape drawn once
+    // into a picture filled with that colour is, pixel for pixel, what drawing
+    // it on the window gives: it is copied from then on.
+    const QSize device = (QSizeF(size()) * dpr).toSize();
+    if (m_picture.size() != device || m_picture.devicePixelRatio() != dpr || m_pictureGround != *ground) {
+        m_picture = QPixmap(device);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(*ground);
+        QPainter picture(&m_picture);
+        drawRounded(picture, radius);
+        m_pictureGround = *ground;
+    }
+    p.drawPixmap(0, 0, m_picture);
+}
+
+void RectangleShape::drawRounded(QPainter &p, qreal radius) const
+{
+    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(m_stroke, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(m_fill);
     const qreal r = std::max<qreal>(0, radius - 0.5);
     p.drawRoundedRect(outline, r, r);
+}
+
+std::optional<QColor> RectangleShape::solidGround() const
+{
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return std::nullopt;
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(this) - 1; i >= 0; --i) {
+        const auto *below = qobject_cast<const QWidget *>(siblings.at(i));
+        if (!below || below->isHidden() || below->isWindow() || !below->geometry().intersects(geometry()))
+            continue;
+        // The first one down must be a square rectangle whose opaque fill,
+        // away from its outline, covers this one whole.
+        const auto *shape = qobject_cast<const RectangleShape *>(below);
+        if (shape && shape->cornerRadius() <= 0 && shape->m_fill.alpha() == 255
+            && shape->geometry().adjusted(2, 2, -2, -2).contains(geometry()))
+            return shape->m_fill;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 qreal RoundRectShape::cornerRadius() const

@@ -3,7 +3,12 @@
 #define RECTANGLESHAPE_H
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
+
+#include <optional>
+
+class QPainter;
 
 // A filled rectangle with a one-pixel outline.
 class RectangleShape : public QWidget
@@ -26,8 +31,15 @@ protected:
     virtual qreal cornerRadius() const { return 0; }
 
 private:
+    void drawRounded(QPainter &p, qreal radius) const;
+    // The one colour beneath the whole shape, where the shape below it is a
+    // plain rectangle that covers it.
+    std::optional<QColor> solidGround() const;
+
     QColor m_fill = Qt::white;
     QColor m_stroke = Qt::black;
+    QPixmap m_picture; // drawn over m_pictureGround
+    QColor m_pictureGround;
 };
 
 // A rectangle whose short sides are half circles: a pill.
