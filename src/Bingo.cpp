@@ -16,6 +16,7 @@
 #include "accessiblehidden.h"
 #include "accessibleshortcut.h"
 #include "imagecontrol.h"
+#include "storedpixels.h"
 #include "windowplacement.h"
 #include "windows10look.h"
 #include "Unit2.h"
@@ -82,7 +83,7 @@ TForm1::TForm1(QWidget *parent)
 
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 128, 256})
-        icon.addFile(QStringLiteral(":/art/icons/tavorin-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(StoredPixels::load(QStringLiteral(":/art/icons/tavorin-%1.argb").arg(size)));
     setWindowIcon(icon);
 
     create();

@@ -25,6 +25,7 @@ private slots:
     void ballPicturesAreDistinct();
     void blankCell();
     void assignedPictureIsACopy();
+    void storedPixelsAreThePictures_data();
     void storedPixelsAreThePictures();
     void pictureFadesWithItsPanel_data();
     void pictureFadesWithItsPanel();
@@ -195,17 +196,30 @@ void tst_Artwork::assignedPictureIsACopy()
     QCOMPARE(imageOf(f->Image4).pixelColor(20, 20), QColor(Qt::green));
 }
 
-// The background is stored as the pixels drawn: they are its picture's, in
-// the form Qt keeps the picture in to draw it.
+void tst_Artwork::storedPixelsAreThePictures_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("background, opaque") << "background" << QSize(410, 439);
+    for (const int size : {16, 24, 32, 48, 128, 256})
+        QTest::newRow(qPrintable(QStringLiteral("icon %1, with transparency").arg(size)))
+            << QStringLiteral("icons/tavorin-%1").arg(size) << QSize(size, size);
+}
+
+// The background and the icon are stored as the pixels drawn: they are their
+// pictures', in the form Qt keeps a picture in to draw it.
 void tst_Artwork::storedPixelsAreThePictures()
 {
-    const QImage picture = QPixmap::fromImage(QImage(QStringLiteral(TAVORIN_ART_DIR "/background.png"))).toImage();
-    QCOMPARE(picture.size(), QSize(410, 439));
+    QFETCH(QString, picture);
+    QFETCH(QSize, size);
+    const QImage png(QStringLiteral(TAVORIN_ART_DIR "/") + picture + QStringLiteral(".png"));
+    QCOMPARE(png.size(), size);
+    const QImage expected = QPixmap::fromImage(png).toImage();
     ImageControl stored;
-    stored.setSource(QStringLiteral(":/art/background.argb"));
+    stored.setSource(QStringLiteral(":/art/") + picture + QStringLiteral(".argb"));
     const QImage drawn = stored.pixmap().toImage();
-    QCOMPARE(drawn.format(), picture.format());
-    QCOMPARE(drawn, picture);
+    QCOMPARE(drawn.format(), expected.format());
+    QCOMPARE(drawn, expected);
 }
 
 void tst_Artwork::pictureFadesWithItsPanel_data()

@@ -3,21 +3,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QByteArray>
 #include <QEvent>
-#include <QImage>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResizeEvent>
-#include <QResource>
-
-#include <utility>
 
 #include "accessibleshortcut.h"
 #include "devicepixels.h"
 #include "opacitypanel.h"
+#include "storedpixels.h"
 
 namespace {
 
@@ -95,41 +91,10 @@ void ImageControl::click()
         emit clicked();
 }
 
-namespace {
-
-// A picture stored as the pixels drawn (see the file's header in
-// tools/pixels.py), shown from where it lies: neither decoded nor copied.
-QPixmap storedPixels(const QString &fileName)
-{
-    const QResource resource(fileName);
-    // The resource's own bytes when it is stored uncompressed, as it is built.
-    const QByteArray data = resource.uncompressedData();
-    constexpr int header = 12;
-    if (data.size() < header)
-        return QPixmap();
-    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
-    const auto word = [bytes](int at) {
-        return int(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint(bytes[at + 3]) << 24);
-    };
-    const int width = word(0), height = word(4);
-    if (width <= 0 || height <= 0 || (data.size() - header) / 4 / width < height)
-        return QPixmap();
-    // As Qt keeps a picture without transparency, so that it is not converted.
-    const QImage::Format format = word(8) == 1 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    QImage pixels(bytes + header, width, height, width * 4, format);
-    // Copied where the pixels would not outlive `data`, or where they do not
-    // lie on whole 32-bit words.
-    if (resource.compressionAlgorithm() != QResource::NoCompression || quintptr(bytes + header) % 4)
-        pixels = pixels.copy();
-    return QPixmap::fromImage(std::move(pixels));
-}
-
-} // namespace
-
 QPixmap ImageControl::pixmap() const
 {
     if (!m_source.isNull()) {
-        m_pixmap = m_source.endsWith(QLatin1String(".argb")) ? storedPixels(m_source) : QPixmap(m_source);
+        m_pixmap = m_source.endsWith(QLatin1String(".argb")) ? StoredPixels::load(m_source) : QPixmap(m_source);
         m_source = QString();
     }
     return m_pixmap;
