@@ -29,6 +29,8 @@ private slots:
     void storedPixelsAreThePictures();
     void pictureFadesWithItsPanel_data();
     void pictureFadesWithItsPanel();
+    void translucentPanelShowsItsPicturesAsTheyAre_data();
+    void translucentPanelShowsItsPicturesAsTheyAre();
 };
 
 namespace {
@@ -273,6 +275,95 @@ void tst_Artwork::pictureFadesWithItsPanel()
     const QImage seen = changed.drawn();
     QVERIFY2(seen == expected, qPrintable(QStringLiteral("%1 where %2 was expected")
                                               .arg(seen.pixelColor(20, 20).name(), expected.pixelColor(20, 20).name())));
+}
+
+void tst_Artwork::translucentPanelShowsItsPicturesAsTheyAre_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"new picture", "moved", "hidden", "shown again", "taken out of the panel",
+                               "moved to another translucent panel", "new picture while the panel is hidden"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// A panel below full opacity keeps its pictures as one layer: whatever
+// happens to one of them once it has been drawn, the panel looks as one made
+// that way from the start.
+void tst_Artwork::translucentPanelShowsItsPicturesAsTheyAre()
+{
+    QFETCH(QString, change);
+    const auto filled = [](const QColor &colour) {
+        QPixmap pixmap(40, 40);
+        pixmap.fill(colour);
+        return pixmap;
+    };
+    struct Stack {
+        QWidget beneath;
+        OpacityPanel *panel;
+        ImageControl *first, *second;
+        Stack()
+        {
+            beneath.setFixedSize(120, 40);
+            QPalette red = beneath.palette();
+            red.setColor(QPalette::Window, Qt::red);
+            beneath.setPalette(red);
+            beneath.setAutoFillBackground(true);
+            panel = new OpacityPanel(&beneath);
+            panel->setGeometry(0, 0, 120, 40);
+            panel->setOpacity(0.5);
+            first = new ImageControl(panel);
+            first->setGeometry(0, 0, 40, 40);
+            second = new ImageControl(panel);
+            second->setGeometry(40, 0, 40, 40);
+        }
+        QImage drawn() { return beneath.grab().toImage(); }
+    };
+    const auto apply = [&](Stack &stack) {
+        if (change == QLatin1String("new picture")) {
+            stack.first->setPixmap(filled(Qt::yellow));
+        } else if (change == QLatin1String("moved")) {
+            stack.first->move(80, 0);
+        } else if (change == QLatin1String("hidden")) {
+            stack.first->hide();
+        } else if (change == QLatin1String("taken out of the panel")) {
+            stack.first->setParent(&stack.beneath);
+            stack.first->show();
+        } else if (change == QLatin1String("moved to another translucent panel")) {
+            auto *other = new OpacityPanel(&stack.beneath);
+            other->setGeometry(80, 0, 40, 40);
+            other->setOpacity(0.25);
+            other->show();
+            stack.first->setParent(other);
+            stack.first->show();
+        } else if (change == QLatin1String("new picture while the panel is hidden")) {
+            stack.panel->hide();
+            stack.first->setPixmap(filled(Qt::yellow));
+            stack.panel->show();
+        }
+    };
+
+    Stack reference;
+    reference.first->setPixmap(filled(Qt::blue));
+    reference.second->setPixmap(filled(Qt::green));
+    apply(reference);
+    reference.beneath.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference.beneath));
+    const QImage expected = reference.drawn();
+
+    Stack changed;
+    changed.first->setPixmap(filled(Qt::blue));
+    changed.second->setPixmap(filled(Qt::green));
+    changed.beneath.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&changed.beneath));
+    const QImage before = changed.drawn();
+    if (change == QLatin1String("shown again")) {
+        changed.first->hide();
+        QVERIFY(changed.drawn() != before);
+        changed.first->show();
+    } else {
+        apply(changed);
+        QVERIFY(changed.drawn() != before || before == expected);
+    }
+    QCOMPARE(changed.drawn(), expected);
 }
 
 QTEST_MAIN(tst_Artwork)

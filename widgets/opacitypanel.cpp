@@ -25,7 +25,7 @@ void OpacityPanel::setOpacity(qreal opacity)
         m_layer = QPixmap();
         for (QObject *child : children())
             if (child->isWidgetType())
-                take(static_cast<QWidget *>(child));
+                take(static_cast<QWidget *>(child), layered());
     }
     QEvent changed(opacityChangeEvent());
     for (QWidget *child : findChildren<QWidget *>())
@@ -75,14 +75,14 @@ void OpacityPanel::updateWidget(QWidget *widget)
         widget->update();
 }
 
-// Keeps the layer's children out of the window's own painting, which skips a
-// widget whose updates are off: the panel paints them into its layer instead.
-void OpacityPanel::take(QWidget *child)
+// Keeps a child of the layer out of the window's own painting, which skips a
+// widget whose updates are off: the panel paints it into its layer instead.
+void OpacityPanel::take(QWidget *child, bool intoLayer)
 {
     if (child->isWindow())
         return;
-    child->setUpdatesEnabled(!layered());
-    if (layered())
+    child->setUpdatesEnabled(!intoLayer);
+    if (intoLayer)
         child->installEventFilter(this);
     else
         child->removeEventFilter(this);
@@ -99,10 +99,10 @@ void OpacityPanel::invalidate(const QRect &area)
 
 bool OpacityPanel::event(QEvent *event)
 {
-    if (event->type() == QEvent::ChildAdded) {
+    if (event->type() == QEvent::ChildAdded && layered()) {
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child->isWidgetType())
-            take(static_cast<QWidget *>(child));
+            take(static_cast<QWidget *>(child), true);
     } else if (event->type() == QEvent::ChildRemoved && layered()) {
         m_stale = rect();
         update();
@@ -112,8 +112,14 @@ bool OpacityPanel::event(QEvent *event)
 
 bool OpacityPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched->isWidgetType() && watched->parent() == this) {
-        const auto *child = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::ParentChange && watched->parent() != this && watched->isWidgetType()) {
+        // Gone elsewhere, it paints itself again, unless into another layer.
+        watched->removeEventFilter(this);
+        const auto *panel = qobject_cast<const OpacityPanel *>(watched->parent());
+        if (!panel || !panel->layered())
+            static_cast<QWidget *>(watched)->setUpdatesEnabled(true);
+    } else if (watched->isWidgetType() && watched->parent() == this) {
+        auto *child = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::Hide:

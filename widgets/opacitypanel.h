@@ -52,7 +52,7 @@ protected:
 
 private:
     bool layered() const { return m_opacity < 1.0; }
-    void take(QWidget *child);
+    void take(QWidget *child, bool intoLayer);
     void invalidate(const QRect &area);
     void paintLayer();
 
