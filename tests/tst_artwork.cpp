@@ -37,6 +37,20 @@ namespace {
 
 ImageControl *artwork(int n) { return Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n)); }
 
+// A red window of `width` x 40 with a panel over all of it at `opacity`.
+OpacityPanel *panelOverRed(QWidget &beneath, int width, qreal opacity)
+{
+    beneath.setFixedSize(width, 40);
+    QPalette red = beneath.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    beneath.setPalette(red);
+    beneath.setAutoFillBackground(true);
+    auto *panel = new OpacityPanel(&beneath);
+    panel->setGeometry(0, 0, width, 40);
+    panel->setOpacity(opacity);
+    return panel;
+}
+
 QImage imageOf(const ImageControl *c) { return c->pixmap().toImage().convertToFormat(QImage::Format_ARGB32); }
 
 double distance(const QColor &a, const QColor &b)
@@ -245,14 +259,7 @@ void tst_Artwork::pictureFadesWithItsPanel()
         OpacityPanel *panel;
         explicit Stack(qreal opacity)
         {
-            beneath.setFixedSize(40, 40);
-            QPalette red = beneath.palette();
-            red.setColor(QPalette::Window, Qt::red);
-            beneath.setPalette(red);
-            beneath.setAutoFillBackground(true);
-            panel = new OpacityPanel(&beneath);
-            panel->setGeometry(0, 0, 40, 40);
-            panel->setOpacity(opacity);
+            panel = panelOverRed(beneath, 40, opacity);
             auto *picture = new ImageControl(panel);
             picture->setGeometry(0, 0, 40, 40);
             QPixmap blue(40, 40);
@@ -302,14 +309,7 @@ void tst_Artwork::translucentPanelShowsItsPicturesAsTheyAre()
         ImageControl *first, *second;
         Stack()
         {
-            beneath.setFixedSize(120, 40);
-            QPalette red = beneath.palette();
-            red.setColor(QPalette::Window, Qt::red);
-            beneath.setPalette(red);
-            beneath.setAutoFillBackground(true);
-            panel = new OpacityPanel(&beneath);
-            panel->setGeometry(0, 0, 120, 40);
-            panel->setOpacity(0.5);
+            panel = panelOverRed(beneath, 120, 0.5);
             first = new ImageControl(panel);
             first->setGeometry(0, 0, 40, 40);
             second = new ImageControl(panel);
