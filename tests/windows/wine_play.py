@@ -144,6 +144,7 @@ check(up, "\"Oui\" brings the board up")
 empty = settled_board(w)
 if empty is None:
     give_up("the board settles once up")
+empty_whole = w.grab((layout.BOARD[0], layout.BOARD[1], 10 * CELL, 9 * CELL))
 
 balls = {n: ball_view(n, first[0].size) for n in range(1, 91)}
 filled = set()
@@ -174,6 +175,11 @@ for draw in range(90):
         print("  draw %d (%s): ball shown %s, gone %s, board settled %s, new cells %s"
               % (draw + 1, "Space" if by_key else "click", bool(shown), bool(gone), now is not None, changed))
         if len(changed) != 1:
+            # What was compared, kept beside the test's Wine prefix.
+            whole = (layout.BOARD[0], layout.BOARD[1], 10 * CELL, 9 * CELL)
+            for name, view in (("board-before", empty_whole), ("board-after", w.grab(whole))):
+                view.save(os.path.join(prefix, "%s.png" % name))
+            print("  the boards compared: %s/board-before.png and board-after.png" % prefix)
             break
     n = changed[0]
     filled.add(n)
