@@ -46,15 +46,25 @@ def cell_view(w, n):
     return w.grab(layout.cell(n))
 
 
+def cell_box(n):
+    """Where cell n lies in a picture of the board."""
+    x, y, cw, ch = layout.cell(n)
+    x, y = round((x - layout.BOARD[0]) * scale), round((y - layout.BOARD[1]) * scale)
+    return x, y, x + round(cw * scale), y + round(ch * scale)
+
+
 def board(w):
     """The 90 cells' views, from one picture of the board."""
     whole = w.grab((layout.BOARD[0], layout.BOARD[1], 10 * CELL, 9 * CELL))
-    views = []
-    for n in range(1, 91):
-        x, y, cw, ch = layout.cell(n)
-        x, y = round((x - layout.BOARD[0]) * scale), round((y - layout.BOARD[1]) * scale)
-        views.append(whole.crop((x, y, x + round(cw * scale), y + round(ch * scale))))
-    return views
+    return [whole.crop(cell_box(n)) for n in range(1, 91)]
+
+
+def board_picture(views):
+    """The board put back together from its 90 cells' views."""
+    picture = Image.new("RGB", (cell_box(90)[2], cell_box(90)[3]))
+    for n, view in enumerate(views, 1):
+        picture.paste(view, cell_box(n)[:2])
+    return picture
 
 
 def settled_board(w):
@@ -144,7 +154,6 @@ check(up, "\"Oui\" brings the board up")
 empty = settled_board(w)
 if empty is None:
     give_up("the board settles once up")
-empty_whole = w.grab((layout.BOARD[0], layout.BOARD[1], 10 * CELL, 9 * CELL))
 
 balls = {n: ball_view(n, first[0].size) for n in range(1, 91)}
 filled = set()
@@ -176,9 +185,9 @@ for draw in range(90):
               % (draw + 1, "Space" if by_key else "click", bool(shown), bool(gone), now is not None, changed))
         if len(changed) != 1:
             # What was compared, kept beside the test's Wine prefix.
-            whole = (layout.BOARD[0], layout.BOARD[1], 10 * CELL, 9 * CELL)
-            for name, view in (("board-before", empty_whole), ("board-after", w.grab(whole))):
-                view.save(os.path.join(prefix, "%s.png" % name))
+            for name, views in (("board-before", empty), ("board-after", now or [])):
+                if views:
+                    board_picture(views).save(os.path.join(prefix, "%s.png" % name))
             print("  the boards compared: %s/board-before.png and board-after.png" % prefix)
             break
     n = changed[0]
