@@ -16,7 +16,9 @@ qt_version=6.4.2
 # uses: most of the build's time is theirs otherwise. (QMainWindow, QToolBar and
 # QMenuBar stay: Widgets does not build without them. Direct2D stays: Qt's
 # DirectWrite font database is only built with it; its own platform plugin,
-# a second copy of the Windows one, does not.)
+# a second copy of the Windows one, does not. QSettings stays: the FreeType font
+# database reads the registry with it. Drag and drop stays: QApplication does
+# not compile without it when graphics view is left out.)
 options=(-release -static -nomake examples -nomake tests -nomake benchmarks
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-opengl -no-feature-vulkan
@@ -33,11 +35,33 @@ options=(-release -static -nomake examples -nomake tests -nomake benchmarks
     -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
     -no-feature-movie -no-feature-gif -no-feature-ico
     -no-feature-sharedmemory -no-feature-systemsemaphore -no-feature-mimetype
+    -no-feature-combobox -no-feature-completer -no-feature-spinbox -no-feature-tabwidget -no-feature-tabbar
+    -no-feature-sizegrip -no-feature-standarditemmodel -no-feature-picture
+    -no-feature-undocommand -no-feature-undostack -no-feature-undogroup
+    -no-feature-process -no-feature-commandlineparser -no-feature-filesystemwatcher -no-feature-timezone
+    -no-feature-sortfilterproxymodel -no-feature-identityproxymodel -no-feature-transposeproxymodel
+    -no-feature-concatenatetablesproxymodel -no-feature-stringlistmodel
     -no-icu -no-fontconfig
     -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion -no-libjpeg)
 
+# Edits to the extracted source, run in its root. Left out: HarfBuzz's subsetter,
+# which only a PDF writer calls, and the "minimal" platform plugin with the
+# framebuffer support beside it, which a Windows program never loads. HarfBuzz
+# is compiled as one translation unit, which it is written to allow (its own
+# harfbuzz.cc includes every other source), in a quarter of the time.
+trim_source() {
+    sed -i '/^        src\/hb-subset[-a-z0-9]*\.cc/d' src/3rdparty/harfbuzz-ng/CMakeLists.txt
+    printf '%s\n' 'set_target_properties(BundledHarfbuzz PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)' \
+        >> src/3rdparty/harfbuzz-ng/CMakeLists.txt
+    sed -i 's/^    \(add_subdirectory(minimal)\)$/    # \1/' src/plugins/platforms/CMakeLists.txt
+    sed -i 's/^add_subdirectory(\(devicediscovery\|fbconvenience\))$/# &/' src/platformsupport/CMakeLists.txt
+    ! grep -q "hb-subset[-a-z0-9]*\.cc\|^ *add_subdirectory(\(minimal\|devicediscovery\|fbconvenience\))" \
+        src/3rdparty/harfbuzz-ng/CMakeLists.txt src/plugins/platforms/CMakeLists.txt src/platformsupport/CMakeLists.txt
+}
+
 # (The licence line of the toolchain file does not change the build.)
-key=$( (printf "%s\n" "$qt_version" "${options[@]}"; grep -v "^# SPDX-License-Identifier:" "$toolchain") | sha256sum | cut -c1-12)
+key=$( (printf "%s\n" "$qt_version" "${options[@]}"; declare -f trim_source
+        grep -v "^# SPDX-License-Identifier:" "$toolchain") | sha256sum | cut -c1-12)
 cache=${TAVORIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorin}
 prefix=$cache/qt-$qt_version-mingw64-static-$key
 if [ -f "$prefix/.complete" ]; then
@@ -59,6 +83,7 @@ case "$dsc" in
     *) echo "The archive's qt6-base is $dsc, not $qt_version like the Linux build" >&2; exit 1 ;;
 esac
 dpkg-source -x --skip-patches "$dsc" src >/dev/null
+(cd src && trim_source) || { echo "The qt6-base source does not take this script's edits" >&2; exit 1; }
 mkdir build && cd build
 
 echo "Configuring a static Qt $qt_version for Windows (log: $work/build/configure.log)"
@@ -69,7 +94,7 @@ if ! ../src/configure -prefix "$prefix" "${options[@]}" \
            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > configure.log 2>&1; then
     tail -n 40 configure.log; exit 1
 fi
-echo "Building it on $(nproc) cores; on two, this takes about 25 minutes"
+echo "Building it on $(nproc) cores; on two, this takes about 21 minutes"
 if ! cmake --build . --parallel > build.log 2>&1; then
     grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
 fi
