@@ -31,6 +31,7 @@ from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish, wait_until, seeded
+import a11y
 import xdesktop
 
 parser = argparse.ArgumentParser()
@@ -80,10 +81,7 @@ d.sync()
 
 
 def app():
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.name == name:
-            return a
-    return None
+    return a11y.application(name)
 
 
 def states(acc):

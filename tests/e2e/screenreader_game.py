@@ -23,6 +23,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish, give_up, started, stop_started, wait_until
+import a11y
 import layout
 
 program, logs = sys.argv[1], sys.argv[2]
@@ -106,8 +107,7 @@ def xdotool(*args):
 
 
 def application():
-    return next((a for a in pyatspi.Registry.getDesktop(0)
-                 if a is not None and a.name == os.path.basename(program)), None)
+    return a11y.application(os.path.basename(program))
 
 
 def find(predicate):
@@ -279,9 +279,11 @@ step("Space draws the 90th ball", lambda: ["Boule " + plate()], lambda: xdotool(
 step("Space collects it: the game is over", ["Partie terminée"], lambda: xdotool("key", "space"), ball_in)
 walk_tree("game over")
 
+# Orca is let go while the game still runs, as in the middle: once the game
+# has gone, it can be busy for a long while with the events the game left.
+orca.stop()
 game.terminate()
 game.wait(LIMIT)
-orca.stop()
 
 said = sorted(s for o in orcas for s in o.said())
 check(bool(said), "Orca's debug files record its speech (%d utterances)" % len(said))

@@ -30,6 +30,7 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish, give_up, started, stop_started, wait_until
+import a11y
 import xdesktop
 
 args = sys.argv[1:]
@@ -139,10 +140,7 @@ def platform():
 
 
 def app():
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.name == os.path.basename(program):
-            return a
-    return None
+    return a11y.application(os.path.basename(program))
 
 
 def find_where(match, acc=None):

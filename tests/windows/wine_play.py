@@ -17,7 +17,7 @@ from PIL import Image, ImageChops, ImageStat
 from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started
+from checks import check, finish, give_up, started, wait_until
 import layout
 import xdesktop
 
@@ -217,9 +217,18 @@ if dialog is not None:
     xdesktop.close(d, dialog)
     gone = xdesktop.wait_for(d, lambda: all(o.id != dialog.id for o in xdesktop.shown_tops(d)), LIMIT)
     check(gone, "the help dialog closes")
-after = xdesktop.settled(with_popup, LIMIT, quiet)
-check(done is not None and after is not None and not any(differs(a, b, 3) for a, b in zip(done, after)),
-      "after the 90th ball, neither Space nor the button draws")
+# Until the program has painted where the dialog was, a settled reading can
+# still show what Wine left there: only a board that never comes back as it was
+# fails.
+unlike = []
+def as_before():
+    now = xdesktop.settled(with_popup, LIMIT, quiet)
+    unlike[:] = ["unsettled"] if now is None else [
+        "cell %d" % (i + 1) if i < 90 else "the ball" for i, (a, b) in enumerate(zip(done, now)) if differs(a, b, 3)]
+    return not unlike
+if not check(done is not None and wait_until(as_before, LIMIT),
+             "after the 90th ball, neither Space nor the button draws"):
+    print("  unlike the board before: %s" % ", ".join(unlike or ["no reading before"]))
 
 xdesktop.close(d, window)
 try:
