@@ -25,7 +25,10 @@ git -C "$src" ls-files -z --deleted | (cd "$copy" && xargs -0 -r rm -f --)
 (
     cd "$copy" && export TZ=Pacific/Auckland LC_ALL=C && umask 002
     start=$(date +%s)
-    bash tools/build-deb.sh "$copy/out-deb" >"$work/deb.log" 2>&1 || { tail -n 30 "$work/deb.log"; exit 1; }
+    # Without the package's own suites, as the test command built it: they
+    # ran in its build folder already, and do not change what ships.
+    DEB_BUILD_OPTIONS=nocheck bash tools/build-deb.sh "$copy/out-deb" >"$work/deb.log" 2>&1 ||
+        { tail -n 30 "$work/deb.log"; exit 1; }
     bash tools/build-windows.sh "$copy/out-windows" >"$work/windows.log" 2>&1 || { tail -n 30 "$work/windows.log"; exit 1; }
     echo "built in $copy (TZ=$TZ LC_ALL=$LC_ALL umask 002) in $(( $(date +%s) - start )) s"
 )
