@@ -94,7 +94,7 @@ if ! ../src/configure -prefix "$prefix" "${options[@]}" \
            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > configure.log 2>&1; then
     tail -n 40 configure.log; exit 1
 fi
-echo "Building it on $(nproc) cores; on two, this takes about 21 minutes"
+echo "Building it on $(nproc) cores; on two, this takes about 20 minutes"
 if ! cmake --build . --parallel > build.log 2>&1; then
     grep -m 20 -B 5 -A 20 'FAILED:' build.log || tail -n 60 build.log; exit 1
 fi
