@@ -230,7 +230,6 @@ def placed(label, area, full=True):
         screen_now = settled()
         if rect_of(window) != client:  # it moved while the screen was read
             return None
-        seen[:] = [screen_now]
         cx, cy, cw, ch = client
         # The number band is the bottom 48 of the client area, the draw band the 48 above it.
         # (Regions kept 2 px off the bands' edges, which a fractional scale blurs.)
@@ -240,9 +239,8 @@ def placed(label, area, full=True):
         button = box(screen_now, (cx, cy + ch - S(96) + 2, cw, S(48) - 4), lambda r, g, b: min(r, g, b) < 232)
         verdicts.append((sized(button, S(201), S(38), SLACK) and inside(button, area),
                          "%s: the draw button is whole on the screen (%s)" % (label, button)))
-        return verdicts, (client, plate, button)
+        return verdicts, (client, plate, button), screen_now
 
-    seen = []
     until = time.monotonic() + LIMIT
     found = None
     while True:
@@ -254,11 +252,11 @@ def placed(label, area, full=True):
         give_up("%s: the window holds still long enough to be read" % label)
     for ok, what in found[0]:
         check(ok, what)
-    if not all(ok for ok, _ in found[0]) and seen:
+    if not all(ok for ok, _ in found[0]):
         # The screen that was judged, kept in the test's folder.
         step = "-".join("".join(c if c.isalnum() else " " for c in label).split())
         path = os.path.abspath("screens-%s-%dx%d-%g-%s.png" % (wm, screen_w, screen_h, scale, step))
-        seen[0].save(path)
+        found[2].save(path)
         print("  the screen judged: %s" % path)
     return found[1]
 
