@@ -265,6 +265,10 @@ QString TForm1::helpText()
 
 void TForm1::Button5Click()
 {
+    // A click still queued when the window closed would open the help alone
+    // on the desktop, and keep the program running once it is dismissed.
+    if (!isVisible())
+        return;
     if (!m_help) {
         m_help = new QMessageBox(QMessageBox::Information, windowTitle(), helpText(), QMessageBox::Ok, this);
         m_help->setTextFormat(Qt::PlainText);

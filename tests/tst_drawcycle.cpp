@@ -24,6 +24,8 @@ private slots:
     void help();
     void gameWindowIgnoresClicksWhileHelpIsOpen();
     void helpRoundTripsLeaveNothingBehind();
+    void noHelpOnceTheWindowIsClosed_data();
+    void noHelpOnceTheWindowIsClosed();
 };
 
 namespace {
@@ -354,6 +356,35 @@ void tst_DrawCycle::helpRoundTripsLeaveNothingBehind()
     QVERIFY(QGuiApplication::focusWindow() != dialog);
     QVERIFY2(!QObject::disconnect(dialog, &QWindow::focusObjectChanged, qApp, nullptr),
              "the closed dialog's window is still connected to the application");
+}
+
+void tst_DrawCycle::noHelpOnceTheWindowIsClosed_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("click on ?") << "click";
+    QTest::newRow("F1") << "F1";
+}
+
+// Input still on its way when the window closes (the player clicked "?" or
+// pressed F1 just before, while the program was busy) reaches the closed
+// window. A help dialog opened then would stand alone on the desktop, and
+// once dismissed leave the program running with no window at all.
+void tst_DrawCycle::noHelpOnceTheWindowIsClosed()
+{
+    QFETCH(QString, input);
+    GameWindows w;
+    QVERIFY(w.activate());
+    TForm1 *f = w.form1();
+    MessageBoxDismisser dismisser(f);
+    QVERIFY(f->close());
+    QVERIFY(!f->isVisible());
+    if (input == QLatin1String("click"))
+        userClick(f->Button5);
+    else
+        QTest::keyClick(f, Qt::Key_F1);
+    QCOMPARE(dismisser.count, 0);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible(), qPrintable(top->metaObject()->className()));
 }
 
 QTEST_MAIN(tst_DrawCycle)
