@@ -14,27 +14,18 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
+#include "ballart.h"
+
 namespace {
 
-// Mid-tones of the nine rows of ten.
-constexpr std::array<QRgb, 9> kRowColours = {
-    0xAF09A8, 0x0EA3BF, 0x0C980D, 0xE0B412, 0xCD7213,
-    0x060499, 0xAA070A, 0x0A6C75, 0x72053E,
-};
-
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
-}
+using BallArt::drawBall;
+using BallArt::rowColour;
 
 QFont boldFont(qreal pixelSize)
 {
@@ -44,74 +35,6 @@ QFont boldFont(qreal pixelSize)
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
-}
-
-// A glossy ball centred on c with radius r: a broad band of the mid-tone,
-// lighter towards the upper-left highlight, darker at the rim.
-void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString &label,
-              qreal discRatio = 0.56)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-
-    QRadialGradient body(c, r, c - QPointF(r * 0.38, r * 0.42));
-    body.setColorAt(0.0, mix(mid, Qt::white, 0.55));
-    body.setColorAt(0.28, mid);
-    body.setColorAt(0.78, mid);
-    body.setColorAt(1.0, mix(mid, Qt::black, 0.55));
-    p.setBrush(body);
-    p.drawEllipse(c, r, r);
-
-    QRadialGradient shine(c - QPointF(r * 0.42, r * 0.5), r * 0.42);
-    shine.setColorAt(0.0, QColor(255, 255, 255, 200));
-    shine.setColorAt(1.0, QColor(255, 255, 255, 0));
-    p.setBrush(shine);
-    p.drawEllipse(c - QPointF(r * 0.42, r * 0.5), r * 0.42, r * 0.34);
-
-    if (!label.isEmpty()) {
-        const qreal d = r * discRatio;
-        QRadialGradient disc(c, d, c - QPointF(d * 0.3, d * 0.3));
-        disc.setColorAt(0.0, Qt::white);
-        disc.setColorAt(0.85, Qt::white);
-        disc.setColorAt(1.0, QColor(0xE8, 0xE4, 0xE8));
-        p.setBrush(disc);
-        p.drawEllipse(c, d, d);
-
-        p.setPen(Qt::black);
-        const qreal size = label.size() > 1 ? d * 1.12 : d * 1.3;
-        p.setFont(boldFont(size));
-        const QRectF box(c.x() - d, c.y() - d, 2 * d, 2 * d);
-        p.drawText(box, Qt::AlignCenter, label);
-    }
-    p.restore();
-}
-
-QImage ballPicture(int n)
-{
-    QImage img(40, 40, QImage::Format_ARGB32);
-    img.fill(QColor(0xFD, 0xF4, 0xF7));
-    QPainter p(&img);
-    drawBall(p, QPointF(20, 20), 18.2, QColor(kRowColours[(n - 1) / 10]), QString::number(n));
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(0x4A, 0x0E, 0x4E));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 39, 39);
-    return img;
-}
-
-QImage blankCell()
-{
-    QImage img(40, 40, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    const QRgb purple = qRgba(0x80, 0x00, 0x80, 0xFF);
-    for (int i = 1; i < 39; ++i) {
-        img.setPixel(i, 0, purple);
-        img.setPixel(i, 39, purple);
-        img.setPixel(0, i, purple);
-        img.setPixel(39, i, purple);
-    }
-    return img;
 }
 
 QImage background()
@@ -132,7 +55,7 @@ QImage background()
         {{300, 426}, 13, 3}, {{206, 14}, 10, 5},
     }};
     for (const Spot &s : spots)
-        drawBall(p, s.c, s.r, QColor(kRowColours[s.row]),
+        drawBall(p, s.c, s.r, rowColour(s.row * 10 + 1),
                  QString::number(s.row * 10 + 1 + int(rng.bounded(10))));
 
     // The card.
@@ -165,7 +88,7 @@ QImage background()
             p.setBrush(Qt::white);
             p.drawRoundedRect(sq, 6, 6);
             if (col == 2 && row == 2) {
-                drawBall(p, sq.center(), 19, QColor(kRowColours[6]), QString());
+                drawBall(p, sq.center(), 19, rowColour(61), QString());
                 continue;
             }
             int v;
@@ -231,8 +154,8 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     for (int n = 1; n <= 90; ++n)
-        ok &= write(out.filePath(QStringLiteral("balls/ball%1.png").arg(n)), png(ballPicture(n)));
-    ok &= write(out.filePath(QStringLiteral("cell.png")), png(blankCell()));
+        ok &= write(out.filePath(QStringLiteral("balls/ball%1.png").arg(n)), png(BallArt::ballPicture(n)));
+    ok &= write(out.filePath(QStringLiteral("cell.png")), png(BallArt::blankCell()));
     ok &= write(out.filePath(QStringLiteral("background.png")), png(background()));
     const std::array<int, 6> sizes = {16, 24, 32, 48, 128, 256};
     for (int s : sizes)

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef BALLART_H
+#define BALLART_H
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+
+// The drawing of the game's pictures, at any size: the build stores them at
+// 40 × 40 from this code, and whatever shows them larger draws them again
+// here at the size of the screen's pixels.
+namespace BallArt {
+
+// The side of a picture as the board designs it.
+inline constexpr int designSide = 40;
+
+// The mid-tone of the row of ten that holds n (1 to 90).
+QColor rowColour(int n);
+
+// A glossy ball centred on c with radius r, a white disc in its middle with
+// the label on it (none when the label is empty).
+void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString &label,
+              qreal discRatio = 0.56);
+
+// The picture of ball n (1 to 90) in its cell, `side` pixels square.
+QImage ballPicture(int n, int side = designSide);
+
+// The empty cell, `side` pixels square: a one-pixel purple frame, no corners,
+// transparent inside.
+QImage blankCell(int side = designSide);
+
+} // namespace BallArt
+
+#endif
