@@ -14,13 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "Bingo.h"
-#include "Unit2.h"
 #include "imagecontrol.h"
-#include "windows10look.h"
+
+#include "../tests/gamewindows.h"
 
 namespace {
 
@@ -40,15 +39,10 @@ double percentile(std::vector<double> v, double p)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Windows10Look::apply(app);
     const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
 
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    const GameWindows windows;
+    if (!windows.exposed())
         return 1;
     repaintNow();
 
@@ -111,7 +105,5 @@ int main(int argc, char *argv[])
                 ccm, percentile(clickCollects, 0.99), clickCollects.size(), ccm <= 0.5 ? "met" : "MISSED");
     std::printf("| whole game (new game + 90 draws and collects) | %.2f ms | %.2f ms | %zu | < 100 ms %s |\n", gm,
                 percentile(wholeGames, 0.99), wholeGames.size(), gm < 100 ? "met" : "MISSED");
-    Form2 = nullptr;
-    Form1 = nullptr;
     return 0;
 }
