@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every picture the program embeds: the 90 balls, the blank cell,
-// the background illustration and the application icon.
+// the background illustration and the application icon. The background and
+// the icon are also stored as their PNGs' very pixels (.argb, beside them),
+// which the program shows without decoding anything.
 // Usage: artgen <output folder>   (run on any platform, e.g. -platform offscreen)
 
 #include <QByteArray>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -129,6 +132,35 @@ QByteArray png(const QImage &img)
     return data;
 }
 
+// A picture as it stands in memory to be drawn: a header of three 32-bit
+// little-endian words (width, height, and 1 if every pixel is opaque, else 0),
+// then each row of 32-bit premultiplied ARGB pixels in little-endian order, as
+// QImage::Format_ARGB32_Premultiplied holds them on x86 and ARM (and
+// Format_RGB32, for an opaque picture). widgets/storedpixels.cpp reads it.
+QByteArray storedPixels(const QImage &picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bool opaque = true;
+    for (int y = 0; y < pixels.height() && opaque; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        opaque = std::all_of(line, line + pixels.width(), [](QRgb p) { return qAlpha(p) == 255; });
+    }
+    QByteArray data(12 + 4 * qsizetype(pixels.width()) * pixels.height(), Qt::Uninitialized);
+    char *at = data.data();
+    const auto word = [&at](quint32 v) {
+        qToLittleEndian(v, at);
+        at += 4;
+    };
+    word(quint32(pixels.width()));
+    word(quint32(pixels.height()));
+    word(opaque ? 1 : 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        std::for_each(line, line + pixels.width(), word);
+    }
+    return data;
+}
+
 bool write(const QString &path, const QByteArray &data)
 {
     QFile f(path);
@@ -156,9 +188,15 @@ int main(int argc, char *argv[])
     for (int n = 1; n <= 90; ++n)
         ok &= write(out.filePath(QStringLiteral("balls/ball%1.png").arg(n)), png(BallArt::ballPicture(n)));
     ok &= write(out.filePath(QStringLiteral("cell.png")), png(BallArt::blankCell()));
-    ok &= write(out.filePath(QStringLiteral("background.png")), png(background()));
+    // The pictures shown at start-up, as PNG and as the pixels read back from it.
+    const auto stored = [&out](const QString &name, const QImage &picture) {
+        const QByteArray encoded = png(picture);
+        return write(out.filePath(name + QStringLiteral(".png")), encoded)
+            && write(out.filePath(name + QStringLiteral(".argb")), storedPixels(QImage::fromData(encoded, "PNG")));
+    };
+    ok &= stored(QStringLiteral("background"), background());
     const std::array<int, 6> sizes = {16, 24, 32, 48, 128, 256};
     for (int s : sizes)
-        ok &= write(out.filePath(QStringLiteral("icons/tavorin-%1.png").arg(s)), png(icon(s)));
+        ok &= stored(QStringLiteral("icons/tavorin-%1").arg(s), icon(s));
     return ok ? 0 : 1;
 }

@@ -7,9 +7,9 @@
 
 namespace StoredPixels {
 
-// A picture built into the program as the very pixels drawn (see the file's
-// header in tools/pixels.py), shown from where it lies: neither decoded nor
-// copied. A null pixmap when the resource is missing or malformed.
+// A picture built into the program as the very pixels drawn (see the form
+// tools/artgen.cpp stores them in), shown from where it lies: neither decoded
+// nor copied. A null pixmap when the resource is missing or malformed.
 QPixmap load(const QString &resource);
 
 } // namespace StoredPixels
