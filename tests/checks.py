@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The pass/fail report shared by the end-to-end scripts: each check prints
 one line, and finish() prints the totals and exits non-zero on any failure.
-Also waiting for a state, seeds, and stopping what a script started."""
+Also the limit of a wait, waiting for a state or for readings that hold
+still, seeds, and stopping what a script started."""
 import sys
 import time
+
+LIMIT = 30  # seconds: what only a failure waits for
 
 _checks = 0
 _failures = 0
@@ -32,6 +35,24 @@ def wait_until(predicate, seconds, pause=0.05):
             return value
         time.sleep(pause)
     return predicate()
+
+
+def settled(read, seconds, same=None, pause=0.1, agree=2):
+    """read()'s value once `agree` readings in a row, `pause` apart, agree:
+    what it reads has stopped changing. None if it never held still within
+    `seconds`, so that nothing read mid-way is judged. `same(a, b)` says
+    whether two readings agree (by default: equal, and not None)."""
+    same = same or (lambda a, b: a is not None and a == b)
+    last, alike = read(), 1
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        time.sleep(pause)
+        now = read()
+        alike = alike + 1 if same(last, now) else 1
+        if alike >= agree:
+            return now
+        last = now
+    return None
 
 
 def seeded(seed, what="seed"):

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the end-to-end scripts ask of an X display: a window manager started
-on it, a window's title, the top-level windows shown, waiting for something
-to come true while the display's events are drained, closing a window as its
-close button does, a key pressed by XTest, and pictures of the screen."""
+on it, a window's title, the top-level windows shown, the game window found
+by its title, waiting for something to come true while the display's events
+are drained, closing a window as its close button does, a key pressed by
+XTest, and pictures of the screen."""
 import os
 import subprocess
 import sys
@@ -11,7 +12,10 @@ import time
 from Xlib import X, XK, Xatom, protocol
 from Xlib.ext import xtest
 
+import checks
 from checks import wait_until
+
+GAME_TITLE = "Tavorin !"
 
 
 def _frameless_openbox(config):
@@ -85,6 +89,38 @@ def shown_tops(d):
         if attrs.map_state == X.IsViewable and not attrs.override_redirect:
             tops.append(win)
     return tops
+
+
+def _viewable(win):
+    try:
+        return win.get_attributes().map_state == X.IsViewable
+    except Exception:  # gone meanwhile
+        return False
+
+
+def windows_titled(d, name=GAME_TITLE, managed=False):
+    """The client windows titled `name` that are shown: top-level windows,
+    or the clients inside a window manager's frames. With `managed`, only
+    those the window manager lists as its clients (_NET_CLIENT_LIST)."""
+    if managed:
+        prop = d.screen().root.get_full_property(d.intern_atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+        candidates = [d.create_resource_object("window", wid) for wid in (prop.value if prop else [])]
+    else:
+        candidates = []
+        for top in shown_tops(d):
+            candidates.append(top)
+            try:
+                candidates.extend(top.query_tree().children)
+            except Exception:
+                pass
+    return [w for w in candidates if title(d, w) == name and _viewable(w)]
+
+
+def game_window(d, seconds, managed=False):
+    """The game window, once it is shown (see windows_titled), or None if it
+    is not within `seconds`."""
+    found = wait_for(d, lambda: windows_titled(d, managed=managed), seconds)
+    return found[0] if found else None
 
 
 def wait_for(d, predicate, seconds):
@@ -189,22 +225,11 @@ def mean_difference(a, b):
 
 
 def settled(read, seconds, same=None, pause=0.1, agree=2):
-    """A reading of the screen once `agree` in a row, `pause` apart, agree:
-    nothing is being drawn there any more. None if it never settled within
-    `seconds`, so that nothing read mid-way is judged. `read` gives a list
-    of pictures; `same(a, b)` says whether two agree (by default: a mean
-    difference under 0.5 in each)."""
+    """A reading of the screen once it has stopped changing (checks.settled):
+    nothing is being drawn there any more. `read` gives a list of pictures;
+    two agree by default with a mean difference under 0.5 in each."""
     same = same or (lambda a, b: all(mean_difference(x, y) < 0.5 for x, y in zip(a, b)))
-    last, alike = read(), 1
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        time.sleep(pause)
-        now = read()
-        alike = alike + 1 if same(last, now) else 1
-        if alike >= agree:
-            return now
-        last = now
-    return None
+    return checks.settled(read, seconds, same, pause, agree)
 
 
 if __name__ == "__main__":
@@ -223,14 +248,11 @@ if __name__ == "__main__":
     if proc is None:
         print("%s did not take the screen; its output: %s" % (wm, said), file=sys.stderr)
         sys.exit(1)
+    checks.started.append(proc)
     status = subprocess.call(command)
     if status != 0:
         with open(log_path) as log:
             print("%s %s; its output: %s" % (wm, "is still running" if proc.poll() is None else "has quit",
                                             log.read().strip()), file=sys.stderr)
-    proc.terminate()
-    try:
-        proc.wait(10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
+    checks.stop_started()
     sys.exit(status)

@@ -53,24 +53,6 @@ game = subprocess.Popen(program, env=env)
 started.append(game)
 
 
-def tops_titled(title):
-    return [w for w in xdesktop.shown_tops(d) for c in [client_of(w)] if c is not None
-            and xdesktop.title(d, c) == title]
-
-
-def client_of(top):
-    """The client window inside a window manager's frame (or the top itself)."""
-    if xdesktop.title(d, top):
-        return top
-    try:
-        for child in top.query_tree().children:
-            if xdesktop.title(d, child):
-                return child
-    except Exception:
-        pass
-    return None
-
-
 def settled(rect, seconds=30):
     """The picture of `rect` once two looks in a row agree; nothing drawn
     mid-way is judged."""
@@ -139,10 +121,9 @@ def judge_words(label, image, wanted, share, psm=6):
         check(worst >= 4.5, "%s: each text stands out from its background by %.1f:1 at the least" % (label, worst))
 
 
-tops = xdesktop.wait_for(d, lambda: tops_titled("Tavorin !"), 60)
-if not tops:
+window = xdesktop.game_window(d, 60)
+if window is None:
     give_up("the game window comes up")
-window = client_of(tops[0])
 client = xdesktop.rect_of(d, window)
 scale = client[2] / 800
 
@@ -152,10 +133,10 @@ judge_words("title band", band, ["Tavorin", "Nouveau"], 1.0)
 window.set_input_focus(X.RevertToParent, X.CurrentTime)
 d.sync()
 xdesktop.key(d, "F1")
-dialogs = xdesktop.wait_for(d, lambda: [t for t in tops_titled("Tavorin !") if client_of(t).id != window.id], 30)
+dialogs = xdesktop.wait_for(d, lambda: [c for c in xdesktop.windows_titled(d) if c.id != window.id], 30)
 if not dialogs:
     give_up("F1 opens the help dialog")
-dialog = client_of(dialogs[0])
+dialog = dialogs[0]
 box = xdesktop.rect_of(d, dialog)
 image = settled(box)
 image.save(os.environ.get("TAVORIN_COLOURS_SHOT", os.path.join(work, "dialog.png")))
@@ -177,9 +158,7 @@ if high_contrast:
           % ("dark" if dark else "light", *background))
 
 xdesktop.key(d, "Return")
-# (A window being taken down may lose its client between two looks.)
-check(xdesktop.wait_for(d, lambda: not [c for t in tops_titled("Tavorin !") for c in [client_of(t)]
-                                        if c is not None and c.id != window.id], 30),
+check(xdesktop.wait_for(d, lambda: not [c for c in xdesktop.windows_titled(d) if c.id != window.id], 30),
       "Return closes the dialog")
 xdesktop.close(d, window)
 try:

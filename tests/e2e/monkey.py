@@ -30,7 +30,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, wait_until, seeded
+from checks import LIMIT, check, finish, seeded, settled, started, stop_started
 import a11y
 import xdesktop
 
@@ -47,6 +47,7 @@ d = display.Display()
 root = d.screen().root
 stderr_path = os.path.join(args.logs, "tavorin.stderr")
 game = subprocess.Popen([args.program], stderr=open(stderr_path, "w"))
+started.append(game)
 last = collections.deque(maxlen=40)
 name = os.path.basename(args.program)
 
@@ -54,8 +55,7 @@ name = os.path.basename(args.program)
 def give_up(why):
     check(False, why)
     print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
-    if game.poll() is None:
-        game.kill()
+    stop_started()
     with open(stderr_path, errors="replace") as f:
         err = f.read()
     if err.strip():
@@ -63,17 +63,7 @@ def give_up(why):
     finish()
 
 
-def game_window():
-    def look():
-        for w in root.query_tree().children:
-            for c in [w] + list(w.query_tree().children):
-                if xdesktop.title(d, c) == "Tavorin !" and c.get_attributes().map_state == X.IsViewable:
-                    return c
-        return None
-    return xdesktop.wait_for(d, look, 30)
-
-
-win = game_window()
+win = xdesktop.game_window(d, LIMIT)
 if not win:
     give_up("the game window shows")
 win.set_input_focus(X.RevertToParent, X.CurrentTime)
@@ -243,40 +233,28 @@ def event():
         time.sleep(0.002)
 
 
-LIMIT = 30  # seconds: what only a failure waits for
-
-
 def settled_state():
-    """Two readings alike, a moment apart: the program has caught up. None
-    if the tree never held still within LIMIT."""
-    previous = None
-    until = time.monotonic() + LIMIT
-    while time.monotonic() < until:
+    """Two readings alike but for the places, a moment apart: the program
+    has caught up. None if the tree never held still within LIMIT."""
+    def read():
         d.sync()
-        time.sleep(0.15)
-        s = read_state()
-        if s is not None and previous is not None and \
-                {k: v for k, v in s.items() if k != "places"} == {k: v for k, v in previous.items() if k != "places"}:
-            return s
-        previous = s
-    return None
+        return read_state()
+
+    def alike(a, b):
+        return a is not None and b is not None and \
+            {k: v for k, v in a.items() if k != "places"} == {k: v for k, v in b.items() if k != "places"}
+    return settled(read, LIMIT, alike, pause=0.15)
 
 
 def quick_state():
     """The controls' states alone, read twice alike: between two events the
     handlers have run to their end. None if they never held still within LIMIT."""
-    previous = None
-    until = time.monotonic() + LIMIT
-    while time.monotonic() < until:
+    def read():
         try:
-            now = {k: states(v) for k, v in objects.items()}
+            return {k: states(v) for k, v in objects.items()}
         except Exception:
-            now = None
-        if now is not None and now == previous:
-            return now
-        previous = now
-        time.sleep(0.02)
-    return None
+            return None
+    return settled(read, LIMIT, pause=0.02)
 
 
 def quick_judge(q):

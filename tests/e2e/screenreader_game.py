@@ -22,12 +22,11 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, stop_started, wait_until
+from checks import LIMIT, check, finish, give_up, started, stop_started, wait_until
 import a11y
 import layout
 
 program, logs = sys.argv[1], sys.argv[2]
-LIMIT = 30  # seconds: what only a failure waits for
 
 # Orca writes its debug file through a buffer. Its customizations file,
 # which it loads as it starts, makes each line reach the file at once, so

@@ -36,7 +36,8 @@ from PIL import Image, ImageChops
 from Xlib import X, Xatom, display, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, stop_started
+from checks import LIMIT, check, finish, give_up, started, stop_started
+import checks
 import xdesktop
 
 args = sys.argv[1:]
@@ -119,20 +120,7 @@ game = subprocess.Popen(program, env=dict(env, QT_SCALE_FACTOR=str(scale)) if pr
 started.append(game)
 
 
-def game_window():
-    prop = root.get_full_property(NET_CLIENT_LIST, Xatom.WINDOW)
-    for wid in (prop.value if prop else []):
-        win = d.create_resource_object("window", wid)
-        if xdesktop.title(d, win) == "Tavorin !":
-            try:
-                if win.get_attributes().map_state == X.IsViewable:
-                    return win
-            except Exception:
-                pass
-    return None
-
-
-window = xdesktop.wait_for(d, game_window, 60)
+window = xdesktop.game_window(d, 60, managed=True)
 if window is None:
     give_up("the game window comes up")
 
@@ -192,9 +180,6 @@ SLACK = 3 + round(scale)
 
 def click_at(x, y):
     xdesktop.click(d, x, y)
-
-
-LIMIT = 30  # seconds: what only a failure waits for
 
 
 def settled():
@@ -302,17 +287,9 @@ def collect(label, ball):
 
 
 def steady():
-    """The frame's rectangle once it has stayed put for half a second."""
-    last, since = rect_of(frame_of(window)), time.monotonic()
-    until = since + 10
-    while time.monotonic() < until:
-        time.sleep(0.1)
-        now = rect_of(frame_of(window))
-        if now != last:
-            last, since = now, time.monotonic()
-        elif time.monotonic() - since >= 0.5:
-            break
-    return last
+    """The frame's rectangle once it has stayed put for half a second (six
+    looks alike), or as it is after 10 s."""
+    return checks.settled(lambda: rect_of(frame_of(window)), 10, agree=6) or rect_of(frame_of(window))
 
 
 area = workarea()

@@ -226,18 +226,10 @@ def x_frame_height():
     from Xlib import display
     d = display.Display(env["DISPLAY"])
     try:
-        def walk(win):
-            for child in win.query_tree().children:
-                if xdesktop.title(d, child) == "Tavorin !":
-                    return child
-                found = walk(child)
-                if found is not None:
-                    return found
+        clients = xdesktop.windows_titled(d)
+        if not clients:
             return None
-        client = walk(d.screen().root)
-        if client is None:
-            return None
-        return xdesktop.frame_of(d, client).get_geometry().height - client.get_geometry().height
+        return xdesktop.frame_of(d, clients[0]).get_geometry().height - clients[0].get_geometry().height
     finally:
         d.close()
 
@@ -329,11 +321,6 @@ if check(wait_until(lambda: find("push button", "Non") is not None, 20), "the ba
 if os.environ.get("TAVORIN_WAYLAND_SHOT"):
     shutil.copy(max((os.path.join(shots, n) for n in os.listdir(shots)), default=None) or "/dev/null",
                 os.environ["TAVORIN_WAYLAND_SHOT"])
-game.terminate()
-try:
-    game.wait(20)
-except subprocess.TimeoutExpired:
-    game.kill()
 stop_started()
 try:
     os.kill(bus_pid, signal.SIGTERM)

@@ -28,7 +28,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, seeded
+from checks import LIMIT, check, finish, seeded, started, stop_started
 import layout
 import xdesktop
 
@@ -48,9 +48,7 @@ d = display.Display()
 root = d.screen().root
 last = collections.deque(maxlen=40)
 game = subprocess.Popen([args.wine_run, args.prefix, args.exe])
-
-
-LIMIT = 30  # seconds: what only a failure waits for
+started.append(game)
 
 
 def give_up(why):
@@ -59,12 +57,11 @@ def give_up(why):
         xdesktop.grab(d).save(args.shot)
         print("the screen: %s" % args.shot)
     print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
-    if game.poll() is None:
-        game.kill()
+    stop_started()
     finish()
 
 
-win = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if xdesktop.title(d, w) == "Tavorin !"), None), 90)
+win = xdesktop.game_window(d, 90)
 if win is None:
     give_up("the game window shows")
 w = xdesktop.Window(d, win)

@@ -17,12 +17,11 @@ from PIL import Image, ImageChops, ImageStat
 from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, wait_until
+from checks import LIMIT, check, finish, give_up, started, wait_until
 import layout
 import xdesktop
 
 wine_run, prefix, exe, art, scale = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5])
-LIMIT = 30  # seconds: what only a failure waits for
 
 d = display.Display()
 root = d.screen().root
@@ -93,7 +92,7 @@ def nearest_ball(view, background, balls):
 start = time.monotonic()
 game = subprocess.Popen([wine_run, prefix, exe])
 started.append(game)
-window = xdesktop.wait_for(d, lambda: next((w for w in xdesktop.shown_tops(d) if xdesktop.title(d, w) == "Tavorin !"), None), 90)
+window = xdesktop.game_window(d, 90)
 if not check(window is not None, "a window titled \"Tavorin !\" is shown (%.1f s)" % (time.monotonic() - start)):
     give_up("the game window shows")
 w = xdesktop.Window(d, window, scale)
