@@ -2,7 +2,32 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, with apt-get, whichever of the packages Tavorin needs are missing.
 # Usage: tools/setup-debian.sh build|test|deb|cross-qt|windows|stress
+#        tools/setup-debian.sh desktop-fonts <folder>
 set -euo pipefail
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# The fonts that a desktop's packages bring (GNOME's and KDE's), unpacked
+# into <folder> and never installed; <folder>/fonts.conf is the machine's
+# fontconfig set with them added, for the test command's stage that runs
+# under them.
+if [ "${1:-}" = desktop-fonts ]; then
+    folder=$(realpath -m "${2:?usage: $0 desktop-fonts <folder>}")
+    fonts=(fonts-noto-core fonts-cantarell)
+    if [ ! -f "$folder/fonts.conf" ]; then
+        rm -rf "$folder" && mkdir -p "$folder/debs" && chmod 777 "$folder/debs" # apt's own user downloads
+        (cd "$folder/debs" && { apt-get download -qq "${fonts[@]}" 2>/dev/null ||
+            { "${sudo[@]}" apt-get update -qq && apt-get download -qq "${fonts[@]}"; }; })
+        for deb in "$folder"/debs/*.deb; do dpkg-deb -x "$deb" "$folder/root"; done
+        printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">' '<fontconfig>' \
+            "  <cachedir>$folder/cache</cachedir>" '  <include ignore_missing="no">/etc/fonts/fonts.conf</include>' \
+            "  <dir>$folder/root/usr/share/fonts</dir>" \
+            "  <include ignore_missing=\"yes\">$folder/root/etc/fonts/conf.avail</include>" '</fontconfig>' \
+            > "$folder/fonts.conf.new"
+        mv "$folder/fonts.conf.new" "$folder/fonts.conf"
+    fi
+    exit 0
+fi
 
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev python3 fonts-dejavu-core)
 # The static Qt for Windows is configured with CMake and built from Debian's
@@ -19,7 +44,7 @@ case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
     test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-res0-dev
                   binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file
-                  python3 valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils "${deb[@]}" "${deb_checks[@]}"
+                  python3 fontconfig valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils "${deb[@]}" "${deb_checks[@]}"
                   tesseract-ocr tesseract-ocr-fra unzip git osslsigncode openssl "${windows[@]}"
                   xfwm4 dbus-daemon weston xwayland qt6-wayland qt6-gtk-platformtheme gnome-themes-extra) ;;
     deb) wanted=("${deb[@]}") ;;
@@ -37,7 +62,5 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -17,10 +17,23 @@ failed=()
 stage() { echo; echo "=== $1 ($(( $(date +%s) - began )) s in)"; }
 began=$(date +%s)
 
-stage "Linux: the Debian package, the build and its suites"
+# A desktop's usual fonts beside the machine's own, unpacked, not installed
+# (tools/setup-debian.sh): Noto Sans is the sans-serif there, and Cantarell
+# stands in for "Segoe UI". The package's build runs its suites under them,
+# and so does a stage below.
+desktop_fonts=${TAVORIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavorin}/desktop-fonts
+tools/setup-debian.sh desktop-fonts "$desktop_fonts"
+desktop_fonts=$desktop_fonts/fonts.conf
+face() { FONTCONFIG_FILE=$desktop_fonts fc-match -f '%{family[0]}' "$1"; }
+if [ "$(face sans-serif)" != "Noto Sans" ] || [ "$(face "Segoe UI")" != Cantarell ]; then
+    echo "Not a desktop's fonts: sans-serif is $(face sans-serif), \"Segoe UI\" $(face "Segoe UI")" >&2
+    failed+=("desktop fonts")
+fi
+
+stage "Linux: the Debian package, built among a desktop's fonts, the build and its suites"
 # The suites run in build/ next; the reproducibility build below makes the
-# package once more with them, and must give the same .deb.
-DEB_BUILD_OPTIONS=nocheck tools/build-deb.sh
+# package once more, and must give the same .deb.
+FONTCONFIG_FILE=$desktop_fonts DEB_BUILD_OPTIONS=parallel=2 tools/build-deb.sh
 deb=$PWD/build-deb/tavorin_$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)_$(dpkg --print-architecture).deb
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON -DTAVORIN_ALL_TESTS=ON \
     -DTAVORIN_WINDOWS_BUILD="$PWD/build-windows" -DTAVORIN_DEB="$deb" >/dev/null
@@ -52,6 +65,10 @@ built() { # name, log: waits for a build, and shows its log's end if it failed
 }
 
 ctest --test-dir build --output-on-failure -j2 -LE windows || failed+=("Linux")
+
+stage "Linux, among a desktop's fonts: the suites that draw text"
+FONTCONFIG_FILE=$desktop_fonts ctest --test-dir build --output-on-failure -j2 \
+    -R '^(tst_|e2e_colours_|screenshots_tool$)' -E '^tst_(model|fairness)$' || failed+=("desktop fonts")
 
 stage "Linux, under AddressSanitizer and UndefinedBehaviorSanitizer"
 if built sanitizer build/logs/build-sanitize.log; then

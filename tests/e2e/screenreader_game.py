@@ -30,11 +30,20 @@ program, logs = sys.argv[1], sys.argv[2]
 
 # Orca writes its debug file through a buffer. Its customizations file,
 # which it loads as it starts, makes each line reach the file at once, so
-# that the script can follow what it says.
+# that the script can follow what it says. It also keeps Orca off the
+# machine's speech server: Orca waits on that server from its event loop,
+# and one that cannot reach a sound server (speech-dispatcher's espeak-ng
+# module with pulseaudio, in this private session) stops Orca at its first
+# interruption, along with the key events it holds. Without a server, Orca
+# still writes each thing it says to its debug file.
 customizations = os.path.join(os.environ["XDG_DATA_HOME"], "orca")
 os.makedirs(customizations, exist_ok=True)
 with open(os.path.join(customizations, "orca-customizations.py"), "w") as f:
     f.write('''import orca.debug as debug
+import orca.settings as settings
+
+settings.speechServerFactory = None
+settings.speechFactoryModules = []
 
 class _LineByLine:
     def __init__(self, f):
