@@ -26,17 +26,6 @@ class WindowPlacement : public QObject
     Q_OBJECT
 
 public:
-    enum class State {
-        Centring, // not yet where it was centred, with the frame it was given
-        Placed,   // there for good; it moves only when it has to
-    };
-    Q_ENUM(State)
-
-    // A panel's height, in the window's own pixels, kept free where the
-    // platform cannot say what its panels take: GNOME's top bar and weston's
-    // panel are 32, Plasma's is 44.
-    static constexpr int unknownPanelHeight = 44;
-
     // `window` has its native window already, at its designed size. The
     // middle of `content`, which scrolls when the window is shorter than
     // designed, is what stays in view.
@@ -46,23 +35,16 @@ public:
     // the height the layout needs.
     void followVisibility(QWidget *child);
 
-    State state() const { return m_state; }
-
-    // The part of `screen` that a window may take: its work area, or, where
-    // the platform does not know the panels, the screen less a panel's height
-    // along the top.
-    static QRect freeArea(const QScreen *screen);
-
-    // On a Wayland desktop that also runs an X server, the program runs as
-    // an X client there, which places its window itself; it falls back to
-    // Wayland without one. Before the application object exists; a platform
-    // the user chose stays.
-    static void choosePlatform();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class State {
+        Centring, // not yet where it was centred, with the frame it was given
+        Placed,   // there for good; it moves only when it has to
+    };
+
+    QRect freeArea(const QScreen *screen) const;
     void fit(bool centre = false);
     void queueFit(bool centre);
     void frameMayHaveChanged();

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTest>
+
+#include "windowfit.h"
+
+// The game window's place and size, worked out from what the platform says
+// of its screen, for every arrangement of screens, panels, frames and scales.
+// No display: the arithmetic alone.
+class tst_WindowFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clientRect_data();
+    void clientRect();
+};
+
+namespace {
+
+const QSize design(800, 640);
+// What the layout takes: the three bands and the ball between them; 48 more
+// while the confirmation bar is up.
+const QSize least(400, 244);
+const QSize leastBarUp(400, 292);
+// A title bar and thin borders, as openbox and xfwm4 draw them.
+const QMargins framed(4, 23, 4, 4);
+
+} // namespace
+
+void tst_WindowFit::clientRect_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("workAreaKnown");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("least");
+    QTest::addColumn<QPoint>("client"); // where the client area's corner is now
+    QTest::addColumn<bool>("centre");
+    QTest::addColumn<QRect>("expected");
+
+    const QRect fullHd(0, 0, 1920, 1080);
+    const QRect laptop(0, 0, 1366, 768);
+    const QPoint nowhere;
+
+    QTest::newRow("one screen, centred, bottom panel")
+        << fullHd << QRect(0, 0, 1920, 1040) << true << 1.0 << framed << least << nowhere << true
+        << QRect(560, 209, 800, 640);
+    QTest::newRow("one screen, where the player put it")
+        << fullHd << QRect(0, 0, 1920, 1040) << true << 1.0 << framed << least << QPoint(100, 100) << false
+        << QRect(100, 100, 800, 640);
+    QTest::newRow("one screen, past its corner: back inside, no further")
+        << fullHd << QRect(0, 0, 1920, 1040) << true << 1.0 << framed << least << QPoint(1500, 900) << false
+        << QRect(1116, 396, 800, 640);
+    QTest::newRow("one screen, past its top left: back inside")
+        << fullHd << QRect(0, 0, 1920, 1040) << true << 1.0 << framed << least << QPoint(-50, 5) << false
+        << QRect(4, 23, 800, 640);
+    QTest::newRow("work area unknown: a panel's height kept along the top")
+        << laptop << laptop << false << 1.0 << QMargins() << least << nowhere << true << QRect(283, 86, 800, 640);
+    QTest::newRow("work area unknown to the manager, but the platform reports one")
+        << laptop << QRect(0, 0, 1366, 728) << false << 1.0 << QMargins() << least << nowhere << true
+        << QRect(283, 44, 800, 640);
+    QTest::newRow("work area known, the whole screen")
+        << laptop << laptop << true << 1.0 << QMargins() << least << nowhere << true << QRect(283, 64, 800, 640);
+    QTest::newRow("no frame, shorter than the design")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 560) << true << 1.0 << QMargins() << least << nowhere << true
+        << QRect(112, 0, 800, 560);
+    QTest::newRow("framed, shorter than the design")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 560) << true << 1.0 << framed << least << nowhere << true
+        << QRect(112, 23, 800, 533);
+    QTest::newRow("narrower and shorter than the design")
+        << QRect(0, 0, 640, 300) << QRect(0, 0, 640, 300) << true << 1.0 << framed << least << nowhere << true
+        << QRect(4, 23, 632, 273);
+    QTest::newRow("shorter than the layout with the bar up: the title bar stays in")
+        << QRect(0, 0, 640, 300) << QRect(0, 0, 640, 300) << true << 1.0 << framed << leastBarUp << nowhere << true
+        << QRect(4, 23, 632, 292);
+    // Scaled screens, in the window's own pixels: 1366 x 768 at 1.25 is
+    // 1093 x 614, its 40 px panel 32. A fractional scale costs the frame a
+    // pixel a side.
+    QTest::newRow("scale 1.25, framed")
+        << QRect(0, 0, 1093, 614) << QRect(0, 0, 1093, 582) << true << 1.25 << framed << least << nowhere << true
+        << QRect(147, 24, 800, 553);
+    QTest::newRow("scale 1.5, work area unknown, no frame")
+        << QRect(0, 0, 1280, 720) << QRect(0, 0, 1280, 720) << false << 1.5 << QMargins() << least << nowhere << true
+        << QRect(240, 62, 800, 640);
+    QTest::newRow("scale 1.75, framed")
+        << QRect(0, 0, 1097, 617) << QRect(0, 0, 1097, 594) << true << 1.75 << QMargins(3, 14, 3, 3) << least
+        << nowhere << true << QRect(149, 15, 800, 575);
+    QTest::newRow("scale 2, framed: whole pixels, no extra")
+        << fullHd << QRect(0, 0, 1920, 1060) << true << 2.0 << QMargins(2, 12, 2, 2) << least << nowhere << true
+        << QRect(560, 215, 800, 640);
+    // Two screens side by side: a 1366 x 768 laptop at 1.25 (1093 x 614 of
+    // the window's pixels, a 32 px panel) and a 1920 x 1080 projector right
+    // of it at 1, with no panel.
+    const QRect laptop125(0, 0, 1093, 614);
+    const QRect laptop125Free(0, 0, 1093, 582);
+    const QRect projector(1366, 0, 1920, 1080);
+    QTest::newRow("two screens, centred on the projector")
+        << projector << projector << true << 1.0 << framed << least << nowhere << true << QRect(1926, 229, 800, 640);
+    QTest::newRow("two screens, moved onto the projector: the whole design")
+        << projector << projector << true << 1.0 << framed << least << QPoint(1500, 100) << false
+        << QRect(1500, 100, 800, 640);
+    QTest::newRow("two screens, moved onto the projector's far corner")
+        << projector << projector << true << 1.0 << framed << least << QPoint(2900, 700) << false
+        << QRect(2482, 436, 800, 640);
+    QTest::newRow("two screens, back on the laptop: the laptop's fit")
+        << laptop125 << laptop125Free << true << 1.25 << framed << least << QPoint(200, 100) << false
+        << QRect(200, 24, 800, 553);
+    QTest::newRow("two screens, work area unknown on the projector")
+        << projector << projector << false << 1.0 << QMargins() << least << QPoint(1500, 10) << false
+        << QRect(1500, 44, 800, 640);
+}
+
+void tst_WindowFit::clientRect()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, available);
+    QFETCH(bool, workAreaKnown);
+    QFETCH(qreal, ratio);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, least);
+    QFETCH(QPoint, client);
+    QFETCH(bool, centre);
+    QFETCH(QRect, expected);
+
+    WindowFit::Desktop desktop;
+    desktop.screen = screen;
+    desktop.available = available;
+    desktop.workAreaKnown = workAreaKnown;
+    WindowFit::Room room;
+    room.freeArea = WindowFit::freeArea(desktop);
+    room.frame = frame;
+    room.ratio = ratio;
+    room.design = design;
+    room.least = least;
+    const QRect placed = WindowFit::clientRect(room, client, centre);
+    QCOMPARE(placed, expected);
+
+    // Whatever the arrangement: within the design, and the frame inside the
+    // free area wherever the free area holds the layout.
+    QVERIFY(placed.width() <= design.width() && placed.height() <= design.height());
+    const QRect outer = placed.marginsAdded(frame);
+    if (room.freeArea.height() >= least.height() + frame.top() + frame.bottom())
+        QVERIFY(room.freeArea.contains(outer));
+    else
+        QCOMPARE(outer.top(), room.freeArea.top());
+}
+
+QTEST_APPLESS_MAIN(tst_WindowFit)
+#include "tst_windowfit.moc"
