@@ -18,6 +18,7 @@
 
 #ifdef TAVORIN_HAVE_XCB
 #include "x11frame.h"
+#include "x11struts.h"
 #endif
 
 namespace {
@@ -70,6 +71,10 @@ WindowPlacement::WindowPlacement(QWidget *window, QScrollArea *content)
     if (X11Frame::applies(handle)) {
         m_x11Frame = new X11Frame(handle);
         connect(m_x11Frame, &X11Frame::changed, this, &WindowPlacement::frameMayHaveChanged);
+        if (!X11Frame::workAreaPublished()) {
+            m_x11Struts = new X11Struts(this);
+            connect(m_x11Struts, &X11Struts::changed, this, [this] { fit(); });
+        }
     }
 #endif
     followScreen(window->screen());
@@ -165,6 +170,13 @@ QRect WindowPlacement::freeArea(const QScreen *screen) const
     desktop.available = screen->availableGeometry();
     // (Asked only when it matters: on X11 it is a round trip to the server.)
     desktop.workAreaKnown = desktop.available != desktop.screen || workAreaKnown();
+#ifdef TAVORIN_HAVE_XCB
+    if (!desktop.workAreaKnown && m_x11Struts && m_x11Struts->isValid()) {
+        desktop.ratio = screen->devicePixelRatio();
+        desktop.root = m_x11Struts->root();
+        desktop.struts = m_x11Struts->struts();
+    }
+#endif
     return WindowFit::freeArea(desktop);
 }
 

@@ -14,6 +14,7 @@ class QScreen;
 class QScrollArea;
 class QWidget;
 class X11Frame;
+class X11Struts;
 
 // Where a top-level window of fixed size stands on its screen. It has the
 // largest client area up to its designed size that the screen's free area
@@ -62,6 +63,7 @@ private:
     bool m_fitQueued = false;
     QList<QMetaObject::Connection> m_screenWatch;
     X11Frame *m_x11Frame = nullptr;
+    X11Struts *m_x11Struts = nullptr; // where the window manager publishes no work area
 };
 
 #endif

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QTest>
+
+#include <utility>
 
 #include "windowfit.h"
 
@@ -15,6 +18,8 @@ class tst_WindowFit : public QObject
     Q_OBJECT
 
 private slots:
+    void freeAreaFromStruts_data();
+    void freeAreaFromStruts();
     void clientRect_data();
     void clientRect();
 };
@@ -29,7 +34,86 @@ const QSize leastBarUp(400, 292);
 // A title bar and thin borders, as openbox and xfwm4 draw them.
 const QMargins framed(4, 23, 4, 4);
 
+using StrutValues = QList<QList<quint32>>;
+
 } // namespace
+
+void tst_WindowFit::freeAreaFromStruts_data()
+{
+    // Where the window manager publishes no work area: the struts as the
+    // docks set them (_NET_WM_STRUT_PARTIAL's 12 values, _NET_WM_STRUT's 4),
+    // on an X screen of `root` device pixels.
+    QTest::addColumn<QRect>("screen"); // in the window's own pixels
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("root");
+    QTest::addColumn<StrutValues>("struts");
+    QTest::addColumn<QRect>("expected");
+
+    const QRect laptop(0, 0, 1366, 768);
+    const QSize laptopRoot(1366, 768);
+    QTest::newRow("a 40 px dock along the bottom")
+        << laptop << 1.0 << laptopRoot << StrutValues{{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1365}}
+        << QRect(0, 0, 1366, 728);
+    QTest::newRow("the same dock, its strut in the old form")
+        << laptop << 1.0 << laptopRoot << StrutValues{{0, 0, 0, 40}} << QRect(0, 0, 1366, 728);
+    QTest::newRow("a dock along the left, a bar along the top")
+        << laptop << 1.0 << laptopRoot
+        << StrutValues{{48, 0, 0, 0, 0, 767, 0, 0, 0, 0, 0, 0}, {0, 0, 24, 0, 0, 0, 0, 0, 0, 1365, 0, 0}}
+        << QRect(48, 24, 1318, 744);
+    QTest::newRow("two docks along the bottom: the taller counts")
+        << laptop << 1.0 << laptopRoot
+        << StrutValues{{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1365}, {0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 600, 700}}
+        << QRect(0, 0, 1366, 708);
+    QTest::newRow("at 1.25: the dock's 40 device pixels, 32 of the window's")
+        << QRect(0, 0, 1093, 614) << 1.25 << laptopRoot << StrutValues{{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1365}}
+        << QRect(0, 0, 1093, 582);
+    QTest::newRow("at 1.75: kept to whole pixels inside what is free")
+        << QRect(0, 0, 1097, 617) << 1.75 << QSize(1920, 1080) << StrutValues{{0, 0, 0, 41}}
+        << QRect(0, 0, 1097, 593);
+    QTest::newRow("no dock at all: a panel's height along the top")
+        << laptop << 1.0 << laptopRoot << StrutValues{} << QRect(0, 44, 1366, 724);
+    QTest::newRow("a strut that would leave nothing: the whole screen")
+        << laptop << 1.0 << laptopRoot << StrutValues{{0, 0, 0, 5000}} << laptop;
+    // A 1366 x 768 laptop beside a 1920 x 1080 projector, tops aligned: the
+    // X screen is 3286 x 1080, and struts count from its edges.
+    const QSize twoRoot(3286, 1080);
+    const QList<quint32> laptopDock{0, 0, 0, 1080 - 768 + 40, 0, 0, 0, 0, 0, 0, 0, 1365};
+    const QList<quint32> projectorBar{0, 0, 30, 0, 0, 0, 0, 0, 1366, 3285, 0, 0};
+    QTest::newRow("two screens: the laptop's dock, on the laptop")
+        << laptop << 1.0 << twoRoot << StrutValues{laptopDock, projectorBar} << QRect(0, 0, 1366, 728);
+    QTest::newRow("two screens: the projector's bar, on the projector")
+        << QRect(1366, 0, 1920, 1080) << 1.0 << twoRoot << StrutValues{laptopDock, projectorBar}
+        << QRect(1366, 30, 1920, 1050);
+    QTest::newRow("two screens: a dock on the other screen only")
+        << QRect(1366, 0, 1920, 1080) << 1.0 << twoRoot << StrutValues{laptopDock} << QRect(1366, 0, 1920, 1080);
+    QTest::newRow("two screens: a 3840 x 2160 projector at 2, its bottom dock")
+        << QRect(1366, 0, 1920, 1080) << 2.0 << QSize(5206, 2160)
+        << StrutValues{{0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 1366, 5205}} << QRect(1366, 0, 1920, 1050);
+}
+
+void tst_WindowFit::freeAreaFromStruts()
+{
+    QFETCH(QRect, screen);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, root);
+    QFETCH(StrutValues, struts);
+    QFETCH(QRect, expected);
+
+    WindowFit::Desktop desktop;
+    desktop.screen = screen;
+    desktop.available = screen; // as Qt reports it without a work area
+    desktop.workAreaKnown = false;
+    desktop.ratio = ratio;
+    desktop.root = root;
+    for (const QList<quint32> &values : std::as_const(struts))
+        desktop.struts.append(WindowFit::Strut::fromValues(values, root));
+    QCOMPARE(WindowFit::freeArea(desktop), expected);
+
+    // A work area the platform knows stands, whatever the docks declare.
+    desktop.workAreaKnown = true;
+    desktop.available = screen.adjusted(0, 10, 0, -10);
+    QCOMPARE(WindowFit::freeArea(desktop), desktop.available);
+}
 
 void tst_WindowFit::clientRect_data()
 {
