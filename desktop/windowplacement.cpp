@@ -66,6 +66,12 @@ WindowPlacement::WindowPlacement(QWidget *window, QScrollArea *content)
         fit();
     });
     connect(m_content->verticalScrollBar(), &QScrollBar::rangeChanged, this, &WindowPlacement::centreContent);
+    // Full screen is no fit of ours: back from it, the window fits its screen
+    // again where it is put back.
+    connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowNoState)
+            queueFit(false);
+    });
     handle->installEventFilter(this);
 #ifdef TAVORIN_HAVE_XCB
     if (X11Frame::applies(handle)) {
@@ -182,6 +188,9 @@ QRect WindowPlacement::freeArea(const QScreen *screen) const
 
 void WindowPlacement::fit(bool centre)
 {
+    // The full-screen window is its screen's size and place, not the fit's.
+    if (m_window->windowState() & Qt::WindowFullScreen)
+        return;
     centre = centre || m_state == State::Centring;
     const QScreen *screen = m_window->screen();
     if (!screen)
