@@ -18,6 +18,8 @@ manager's, or, where it publishes none, the screen less the panel's strut:
   confirmation bar up and answered (--move);
 - the panel grows, and the window is fitted to the smaller work area; it
   shrinks back, and the window has its full size again (--workarea-change);
+- where the work area is the screen less the strut, the dock goes away and
+  comes back later, and the window is fitted to each;
 - closing the window ends the program with code 0.
 
 A program under Wine knows its frame by Wine's own metrics, which count the
@@ -405,6 +407,19 @@ if workarea_change:
     placed("panel grown", small)
     check(reserve(panel_height), "the panel shrinks back to %d px" % panel_height)
     placed("panel back", workarea())
+
+if without_workarea:
+    # The dock goes, and comes back: while it is away nothing declares a
+    # strut, and the window keeps a panel's height free along the top.
+    panel.unmap()
+    d.sync()
+    check(xdesktop.wait_for(d, lambda: panel.get_attributes().map_state != X.IsViewable, 10), "the dock goes away")
+    placed("dock gone", (0, S(44), screen_w, screen_h - S(44)), full=False)
+    panel.map()
+    d.sync()
+    check(xdesktop.wait_for(d, lambda: managed(panel) and xdesktop.rect_of(d, panel)[1] == screen_h - panel_height, 10),
+          "the dock comes back")
+    placed("dock back", workarea())
 
 xdesktop.close(d, window)
 try:

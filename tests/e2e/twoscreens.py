@@ -170,17 +170,23 @@ other = "laptop" if home == "projector" else "projector"
 laptop_fit = start[2:] if home == "laptop" else None
 check(fits(start, home, laptop_fit), "at start: the window %s fits the %s" % (start, home))
 
+def fitted_on(where):
+    """The window's rectangle once it fits the screen `where`, or None."""
+    def look():
+        r = steady()
+        return r if r and screen_of(r) == where and fits(r, where, laptop_fit) else None
+    return wait_until(look, LIMIT)
+
+
 move_to(other)
-moved = wait_until(lambda: (lambda r: r if r and screen_of(r) == other and fits(r, other, laptop_fit) else None)(steady()),
-                   LIMIT)
+moved = fitted_on(other)
 now = steady()
 check(moved is not None, "moved onto the %s: the window %s fits it" % (other, now))
 if other == "laptop":
     laptop_fit = now[2:]
 
 move_to(home)
-back = wait_until(lambda: (lambda r: r if r and screen_of(r) == home and fits(r, home, laptop_fit) else None)(steady()),
-                  LIMIT)
+back = fitted_on(home)
 check(back is not None, "back on the %s: the window %s fits it as at start (%s)" % (home, steady(), start))
 
 stop_started()
