@@ -1,26 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowplacement.h"
 
-#include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QPoint>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
-#include <QtGlobal>
 
 #include <optional>
 #include <utility>
 
-#include "devicepixels.h"
+#include "windowfit.h"
 
 #ifdef TAVORIN_HAVE_XCB
 #include "x11frame.h"
+#include "x11struts.h"
 #endif
 
 namespace {
@@ -68,11 +66,21 @@ WindowPlacement::WindowPlacement(QWidget *window, QScrollArea *content)
         fit();
     });
     connect(m_content->verticalScrollBar(), &QScrollBar::rangeChanged, this, &WindowPlacement::centreContent);
+    // Full screen is no fit of ours: back from it, the window fits its screen
+    // again where it is put back.
+    connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowNoState)
+            queueFit(false);
+    });
     handle->installEventFilter(this);
 #ifdef TAVORIN_HAVE_XCB
     if (X11Frame::applies(handle)) {
         m_x11Frame = new X11Frame(handle);
         connect(m_x11Frame, &X11Frame::changed, this, &WindowPlacement::frameMayHaveChanged);
+        if (!X11Frame::workAreaPublished()) {
+            m_x11Struts = new X11Struts(this);
+            connect(m_x11Struts, &X11Struts::changed, this, [this] { fit(); });
+        }
     }
 #endif
     followScreen(window->screen());
@@ -161,50 +169,47 @@ void WindowPlacement::followScreen(QScreen *screen)
                      connect(screen, &QScreen::physicalDotsPerInchChanged, this, refit)};
 }
 
-QRect WindowPlacement::freeArea(const QScreen *screen)
+QRect WindowPlacement::freeArea(const QScreen *screen) const
 {
-    QRect area = screen->availableGeometry();
-    if (area == screen->geometry() && !workAreaKnown())
-        area.setTop(area.top() + unknownPanelHeight);
-    return area;
+    WindowFit::Desktop desktop;
+    desktop.screen = screen->geometry();
+    desktop.available = screen->availableGeometry();
+    // (Asked only when it matters: on X11 it is a round trip to the server.)
+    desktop.workAreaKnown = desktop.available != desktop.screen || workAreaKnown();
+#ifdef TAVORIN_HAVE_XCB
+    if (!desktop.workAreaKnown && m_x11Struts && m_x11Struts->isValid()) {
+        desktop.ratio = screen->devicePixelRatio();
+        desktop.root = m_x11Struts->root();
+        desktop.struts = m_x11Struts->struts();
+    }
+#endif
+    return WindowFit::freeArea(desktop);
 }
 
 void WindowPlacement::fit(bool centre)
 {
+    // The full-screen window is its screen's size and place, not the fit's.
+    if (m_window->windowState() & Qt::WindowFullScreen)
+        return;
     centre = centre || m_state == State::Centring;
     const QScreen *screen = m_window->screen();
     if (!screen)
         return;
-    const QRect area = freeArea(screen);
-    const QMargins given = frameMargins();
-    m_fittedFrame = given;
-    // At a fractional scale the frame's thickness in device pixels is rounded
-    // to whole units either way: one more keeps it inside all the same.
-    const qreal ratio = screen->devicePixelRatio();
-    const QMargins frame = given + (DevicePixels::whole(ratio) ? 0 : 1);
-
+    WindowFit::Room room;
+    room.freeArea = freeArea(screen);
+    room.frame = frameMargins();
+    m_fittedFrame = room.frame;
+    room.ratio = screen->devicePixelRatio();
+    room.design = m_designSize;
     QLayout *layout = m_window->layout();
     layout->invalidate();
-    const QSize least = layout->minimumSize(); // the bands, and the ball between them
-    const QSize client = m_designSize.boundedTo(area.size().shrunkBy(frame)).expandedTo(least);
+    room.least = layout->minimumSize(); // the bands, and the ball between them
 
-    // The frame as the window's own margins give it: QWidget's idea of it
-    // can lag behind a change of screen.
-    QRect outer(m_window->geometry().topLeft() - QPoint(frame.left(), frame.top()), client.grownBy(frame));
-    if (centre)
-        outer.moveCenter(area.center());
-    // Left and top last: a window too large for the area keeps its title bar.
-    if (outer.right() > area.right())
-        outer.moveRight(area.right());
-    if (outer.bottom() > area.bottom())
-        outer.moveBottom(area.bottom());
-    if (outer.left() < area.left())
-        outer.moveLeft(area.left());
-    if (outer.top() < area.top())
-        outer.moveTop(area.top());
-    const QRect placed = outer.marginsRemoved(frame);
-    if (m_window->minimumSize() != client || m_window->maximumSize() != client)
-        m_window->setFixedSize(client);
+    // From the client area's own corner: QWidget's idea of the frame can lag
+    // behind a change of screen.
+    const QRect placed = WindowFit::clientRect(room, m_window->geometry().topLeft(), centre);
+    if (m_window->minimumSize() != placed.size() || m_window->maximumSize() != placed.size())
+        m_window->setFixedSize(placed.size());
     if (placed != m_window->geometry() || !m_window->testAttribute(Qt::WA_Moved))
         m_window->setGeometry(placed);
     if (centre) {
@@ -218,16 +223,4 @@ void WindowPlacement::centreContent(int minimum, int maximum)
     // Where the content area is shorter than its picture, its middle (the
     // board) is what stays in view.
     m_content->verticalScrollBar()->setValue((minimum + maximum) / 2);
-}
-
-void WindowPlacement::choosePlatform()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-                         || qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
-    if (wayland && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
-#endif
 }

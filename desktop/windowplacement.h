@@ -14,6 +14,7 @@ class QScreen;
 class QScrollArea;
 class QWidget;
 class X11Frame;
+class X11Struts;
 
 // Where a top-level window of fixed size stands on its screen. It has the
 // largest client area up to its designed size that the screen's free area
@@ -26,17 +27,6 @@ class WindowPlacement : public QObject
     Q_OBJECT
 
 public:
-    enum class State {
-        Centring, // not yet where it was centred, with the frame it was given
-        Placed,   // there for good; it moves only when it has to
-    };
-    Q_ENUM(State)
-
-    // A panel's height, in the window's own pixels, kept free where the
-    // platform cannot say what its panels take: GNOME's top bar and weston's
-    // panel are 32, Plasma's is 44.
-    static constexpr int unknownPanelHeight = 44;
-
     // `window` has its native window already, at its designed size. The
     // middle of `content`, which scrolls when the window is shorter than
     // designed, is what stays in view.
@@ -46,23 +36,16 @@ public:
     // the height the layout needs.
     void followVisibility(QWidget *child);
 
-    State state() const { return m_state; }
-
-    // The part of `screen` that a window may take: its work area, or, where
-    // the platform does not know the panels, the screen less a panel's height
-    // along the top.
-    static QRect freeArea(const QScreen *screen);
-
-    // On a Wayland desktop that also runs an X server, the program runs as
-    // an X client there, which places its window itself; it falls back to
-    // Wayland without one. Before the application object exists; a platform
-    // the user chose stays.
-    static void choosePlatform();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class State {
+        Centring, // not yet where it was centred, with the frame it was given
+        Placed,   // there for good; it moves only when it has to
+    };
+
+    QRect freeArea(const QScreen *screen) const;
     void fit(bool centre = false);
     void queueFit(bool centre);
     void frameMayHaveChanged();
@@ -80,6 +63,7 @@ private:
     bool m_fitQueued = false;
     QList<QMetaObject::Connection> m_screenWatch;
     X11Frame *m_x11Frame = nullptr;
+    X11Struts *m_x11Struts = nullptr; // where the window manager publishes no work area
 };
 
 #endif

@@ -171,6 +171,42 @@ void X11Frame::measure(Measure what)
     m_measured = true;
 }
 
+void X11Frame::tellPlace()
+{
+    // A manager that moves a frame owes its client a synthetic ConfigureNotify
+    // with the client's place on the root (ICCCM 4.1.5), which Qt takes as
+    // the window's new place, and from it the window's screen. Where the
+    // manager sends none, the client sends it to itself.
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, m_client);
+    const xcb_translate_coordinates_cookie_t placeCookie = xcb_translate_coordinates(c, m_client, root, 0, 0);
+    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(c, placeCookie, nullptr));
+    if (!geometry || !place)
+        return;
+    const QPoint at(place->dst_x, place->dst_y);
+    if (at == m_told)
+        return;
+    m_told = at;
+    xcb_configure_notify_event_t notify{};
+    notify.response_type = XCB_CONFIGURE_NOTIFY;
+    notify.event = m_client;
+    notify.window = m_client;
+    notify.above_sibling = XCB_WINDOW_NONE;
+    notify.x = place->dst_x;
+    notify.y = place->dst_y;
+    notify.width = geometry->width;
+    notify.height = geometry->height;
+    notify.border_width = geometry->border_width;
+    char event[32] = {}; // what the server sends: 32 bytes
+    std::memcpy(event, &notify, sizeof notify);
+    xcb_send_event(c, 0, m_client, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+    xcb_flush(c);
+}
+
 bool X11Frame::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
@@ -186,6 +222,7 @@ bool X11Frame::nativeEventFilter(const QByteArray &eventType, void *message, qin
     case XCB_CONFIGURE_NOTIFY:
         if (m_frame && reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window == m_frame) {
             measure(Measure::AfterChange);
+            tellPlace();
             emit changed();
         }
         break;

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QtGlobal>
 
@@ -21,7 +22,10 @@ class QWindow;
 // is too large and stays so. Here the frame is measured on the server when the
 // manager has just made it or changed it, so that a window resized since, and
 // its frame not yet, does not count; changed() tells whenever it moves, is
-// resized or is replaced.
+// resized or is replaced. Such a manager may also move the frame without
+// telling its client (weston's does, when it puts a new window on a screen
+// of its choice): the window then tells itself, so that Qt knows its place
+// and its screen.
 class X11Frame : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -51,6 +55,7 @@ private:
     enum class Measure { Whole, AfterChange };
     void findFrame();
     void measure(Measure what);
+    void tellPlace();
 
     QWindow *m_window;
     quint32 m_client = 0;
@@ -59,6 +64,7 @@ private:
     QSize m_frameSize;   // the frame's outer size then
     bool m_measured = false;
     bool m_ownFigure = false; // the window manager publishes no extents
+    QPoint m_told{-1, -1};     // where the client last told itself it is, on the root
 };
 
 #endif

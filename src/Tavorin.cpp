@@ -7,12 +7,12 @@
 
 #include "Bingo.h"
 #include "Unit2.h"
-#include "windowplacement.h"
+#include "platformchoice.h"
 #include "windows10look.h"
 
 int main(int argc, char *argv[])
 {
-    WindowPlacement::choosePlatform();
+    PlatformChoice::choose();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavorin.Tavorin"));
     Windows10Look::apply(app);

@@ -3,10 +3,11 @@
 """Tavorin on a desktop whose work area may be smaller than the window: on the
 current X display, under a window manager (openbox unless --wm names another:
 openbox-frameless, openbox drawing neither title bar nor border; xfwm4;
-lateframe, which resizes its frames late and publishes no frame extents) with
-a panel along the bottom edge that reserves its height (a dock window with a
-strut), the game window is judged from outside, by the window tree and the
-screen:
+lateframe, which resizes its frames late and publishes no frame extents; i3,
+which publishes no work area at all) with a panel along the bottom edge that
+reserves its height (a dock window with a strut), the game window is judged
+from outside, by the window tree and the screen. The work area is the window
+manager's, or, where it publishes none, the screen less the panel's strut:
 
 - its frame lies inside the work area and its client area is the largest
   that fits, up to 800 x 640 at the scale;
@@ -17,6 +18,8 @@ screen:
   confirmation bar up and answered (--move);
 - the panel grows, and the window is fitted to the smaller work area; it
   shrinks back, and the window has its full size again (--workarea-change);
+- where the work area is the screen less the strut, the dock goes away and
+  comes back later, and the window is fitted to each;
 - closing the window ends the program with code 0.
 
 A program under Wine knows its frame by Wine's own metrics, which count the
@@ -39,6 +42,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from checks import LIMIT, check, finish, give_up, started, stop_started
 import checks
 import xdesktop
+
+xdesktop.WINDOW_MANAGERS.setdefault("i3", lambda config: [sys.executable, os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "i3.py"), config])
 
 args = sys.argv[1:]
 wm = "openbox"
@@ -64,7 +70,7 @@ work = tempfile.mkdtemp()
 env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
 
 
-def workarea():
+def published_workarea():
     # The first desktop's, the one everything here is on.
     prop = root.get_property(NET_WORKAREA, Xatom.CARDINAL, 0, 4)
     if not prop or len(prop.value) < 4:
@@ -72,11 +78,21 @@ def workarea():
     return tuple(int(v) for v in prop.value[:4])
 
 
+reserved = [0]  # the panel's strut as set last
+
+
+def workarea():
+    """The window manager's work area, or the screen less the panel's strut
+    where it publishes none."""
+    return published_workarea() or (0, 0, screen_w, screen_h - reserved[0])
+
+
 # The window manager, with the panel's strut as the only thing that narrows the desktop.
 wm_proc, wm_said = xdesktop.start_window_manager(d, wm, env, os.path.join(work, "wm.log"))
 if wm_proc is None:
     give_up("%s manages the screen (its output: %s)" % (wm, wm_said))
 started.append(wm_proc)
+without_workarea = wm == "i3"
 
 panel = root.create_window(0, screen_h - panel_height, screen_w, panel_height, 0, screen.root_depth,
                            X.InputOutput, X.CopyFromParent, background_pixel=screen.black_pixel)
@@ -87,6 +103,7 @@ def set_strut(height):
     panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
                           [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screen_w - 1])
     panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, height])
+    reserved[0] = height
 
 
 def reserve(height):
@@ -94,12 +111,18 @@ def reserve(height):
     panel.configure(y=screen_h - height, height=height)
     set_strut(height)
     d.sync()
-    return xdesktop.wait_for(d, lambda: workarea() == (0, 0, screen_w, screen_h - height), 10)
+    if not without_workarea:
+        return xdesktop.wait_for(d, lambda: published_workarea() == (0, 0, screen_w, screen_h - height), 10)
+    # Nothing to wait for but the panel in its place.
+    return xdesktop.wait_for(d, lambda: xdesktop.rect_of(d, panel) == (0, screen_h - height, screen_w, height), 10)
 
 
 def managed(win):
     prop = root.get_full_property(NET_CLIENT_LIST, Xatom.WINDOW)
-    return prop is not None and win.id in prop.value
+    if prop is not None and win.id in prop.value:
+        return True
+    # i3 leaves docks out of the list, in frames of their own.
+    return without_workarea and win.query_tree().parent.id != root.id
 
 
 set_strut(panel_height)
@@ -361,6 +384,19 @@ if workarea_change:
     placed("panel grown", small)
     check(reserve(panel_height), "the panel shrinks back to %d px" % panel_height)
     placed("panel back", workarea())
+
+if without_workarea:
+    # The dock goes, and comes back: while it is away nothing declares a
+    # strut, and the window keeps a panel's height free along the top.
+    panel.unmap()
+    d.sync()
+    check(xdesktop.wait_for(d, lambda: panel.get_attributes().map_state != X.IsViewable, 10), "the dock goes away")
+    placed("dock gone", (0, S(44), screen_w, screen_h - S(44)), full=False)
+    panel.map()
+    d.sync()
+    check(xdesktop.wait_for(d, lambda: managed(panel) and xdesktop.rect_of(d, panel)[1] == screen_h - panel_height, 10),
+          "the dock comes back")
+    placed("dock back", workarea())
 
 xdesktop.close(d, window)
 try:

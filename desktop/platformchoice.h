@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef PLATFORMCHOICE_H
+#define PLATFORMCHOICE_H
+
+namespace PlatformChoice {
+
+// On a Wayland desktop that also runs an X server, the program runs as an X
+// client there, which places its window itself; it falls back to Wayland
+// without one. Before the application object exists; a platform the user
+// chose stays.
+void choose();
+
+} // namespace PlatformChoice
+
+#endif
