@@ -8,7 +8,6 @@ class QApplication;
 class QPainter;
 class QPalette;
 class QStyleOption;
-class QStyleOptionButton;
 class QWidget;
 
 // The flat Windows 10 look, drawn over Fusion:
@@ -17,6 +16,10 @@ class QWidget;
 //   frame marks the focused one once the keyboard has been used in its window;
 // - dialog buttons at least 75 x 23;
 // - the plain bands of ToolBar and the plain panel of OpacityPanel.
+// It draws through Qt's seams, over Fusion's composition of each control; its
+// colours are those of Windows10Look's palette, its sizes those of one table,
+// in the design's pixels, multiplied by the window's `designScale` (1 when
+// unset).
 // A control whose description gives it a `fontPixelSize` (a number) has its
 // font at that size in device-independent pixels, whatever the screen's DPI;
 // its children inherit it as they inherit any font. Dialog buttons carry no
@@ -40,6 +43,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
                            const QWidget *widget) const override;
@@ -48,9 +53,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void drawPushButton(const QStyleOptionButton *button, QPainter *painter, const QWidget *widget) const;
 };
 
 #endif
