@@ -8,8 +8,11 @@
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSize>
+#include <QSizeF>
+#include <QString>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTransform>
@@ -21,6 +24,10 @@
 #include "propertynames.h"
 #include "toolbar.h"
 #include "windows10look.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -47,30 +54,24 @@ qreal designScale(const QWidget *widget)
 
 // A size of the look, in `widget`'s pixels: whole ones, so that an edge
 // stays sharp at any factor.
-int scaled(int designPixels, const QWidget *widget)
+int scaled(int designPixels, qreal factor)
 {
-    return qRound(designPixels * designScale(widget));
+    return qRound(designPixels * factor);
 }
 
-QSize scaled(QSize designPixels, const QWidget *widget)
+QSize scaled(QSize designPixels, qreal factor)
 {
-    const qreal factor = designScale(widget);
-    return QSize(qRound(designPixels.width() * factor), qRound(designPixels.height() * factor));
+    return QSize(scaled(designPixels.width(), factor), scaled(designPixels.height(), factor));
 }
 
-bool showsFocusFrame(const QStyleOption *option, const QWidget *widget)
+// Whether a key has been pressed in `widget`'s window, or in a window that
+// owns it: focus frames show there.
+bool keyboardCues(const QWidget *widget)
 {
-    if (!(option->state & QStyle::State_HasFocus))
-        return false;
     for (const QWidget *w = widget ? widget->window() : nullptr; w; w = w->parentWidget())
         if (w->isWindow() && w->property(PropertyNames::keyboardCues).toBool())
             return true;
     return false;
-}
-
-int frameWidth(const QStyleOption *option, const QWidget *widget)
-{
-    return scaled(showsFocusFrame(option, widget) ? metrics.focusFrame : metrics.frame, widget);
 }
 
 // Whether what `painter` draws lands on whole device pixels: no fractional
@@ -124,17 +125,6 @@ bool inDesktopColours(const QWidget *widget)
     return widget && widget->window()->property(PropertyNames::desktopColours).toBool();
 }
 
-// A push button that this look draws: not one in the desktop's colours.
-bool isOwnPushButton(const QWidget *widget)
-{
-    return qobject_cast<const QPushButton *>(widget) && !inDesktopColours(widget);
-}
-
-bool isOwnPushButton(const QStyleOption *option, const QWidget *widget)
-{
-    return qstyleoption_cast<const QStyleOptionButton *>(option) && isOwnPushButton(widget);
-}
-
 bool inDialogButtonBox(const QWidget *widget)
 {
     return widget && qobject_cast<const QDialogButtonBox *>(widget->parentWidget());
@@ -142,9 +132,54 @@ bool inDialogButtonBox(const QWidget *widget)
 
 } // namespace
 
+// A push button's caption as drawn over its face, and what it depends on.
+struct Windows10Style::Caption
+{
+    QString text;
+    QFont font;
+    QSize size;
+    qreal dpr;
+    QRgb face, colour;
+    uint options; // the button's features, direction, state and mnemonic
+    QPixmap picture;
+
+    bool operator==(const Caption &o) const
+    {
+        return size == o.size && dpr == o.dpr && face == o.face && colour == o.colour && options == o.options
+               && text == o.text && font == o.font;
+    }
+};
+
 Windows10Style::Windows10Style()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
+}
+
+Windows10Style::~Windows10Style() = default;
+
+bool Windows10Style::ButtonWindow::showsFocusFrame(const QStyleOption *option) const
+{
+    return cues && (option->state & State_HasFocus);
+}
+
+int Windows10Style::ButtonWindow::frameWidth(const QStyleOption *option) const
+{
+    return scaled(showsFocusFrame(option) ? metrics.focusFrame : metrics.frame, scale);
+}
+
+Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QWidget *widget) const
+{
+    if (widget && widget == m_drawing.button)
+        return m_drawing;
+    // A push button that this look draws: not one in the desktop's colours.
+    if (!qobject_cast<const QPushButton *>(widget) || inDesktopColours(widget))
+        return {};
+    return {widget, true, keyboardCues(widget), designScale(widget)};
+}
+
+Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QStyleOption *option, const QWidget *widget) const
+{
+    return qstyleoption_cast<const QStyleOptionButton *>(option) ? buttonWindow(widget) : ButtonWindow();
 }
 
 QPalette Windows10Style::standardPalette() const
@@ -210,7 +245,7 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         if (qobject_cast<const ToolBar *>(widget)) {
             const QPalette &look = Windows10Look::palette();
             drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
-                           scaled(metrics.frame, widget), false, false);
+                           scaled(metrics.frame, designScale(widget)), false, false);
             return;
         }
         break;
@@ -218,27 +253,27 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         if (qobject_cast<const OpacityPanel *>(widget)) {
             const QPalette &look = Windows10Look::palette();
             drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
-                           scaled(metrics.frame, widget));
+                           scaled(metrics.frame, designScale(widget)));
             return;
         }
         break;
     case PE_PanelButtonCommand:
-        if (isOwnPushButton(option, widget)) {
+        if (const ButtonWindow button = buttonWindow(option, widget); button.own) {
             const Windows10Look::ButtonColours colours = Windows10Look::buttonColours(option->palette, option->state);
             // The focus frame, when it shows, takes the edge's place.
-            if (showsFocusFrame(option, widget))
+            if (button.showsFocusFrame(option))
                 painter->fillRect(option->rect, colours.face);
             else
-                drawFramedFace(painter, option->rect, colours.face, colours.edge, scaled(metrics.frame, widget));
+                drawFramedFace(painter, option->rect, colours.face, colours.edge, scaled(metrics.frame, button.scale));
             return;
         }
         break;
     case PE_FrameFocusRect:
-        if (isOwnPushButton(widget)) {
+        if (const ButtonWindow button = buttonWindow(widget); button.own) {
             // Along the button's edge, once the keyboard has been used in its
             // window; inside it, Fusion's light shading of the caption.
-            const int width = frameWidth(option, widget);
-            if (showsFocusFrame(option, widget))
+            const int width = button.frameWidth(option);
+            if (button.showsFocusFrame(option))
                 drawEdges(painter, option->rect, option->palette.color(QPalette::Highlight), width);
             QStyleOptionFocusRect inside;
             inside.QStyleOption::operator=(*option);
@@ -256,33 +291,86 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
 void Windows10Style::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
-    if (element == CE_PushButtonLabel && isOwnPushButton(option, widget)) {
-        QStyleOptionButton label(*qstyleoption_cast<const QStyleOptionButton *>(option));
-        label.palette.setColor(QPalette::ButtonText, Windows10Look::buttonColours(label.palette, label.state).text);
-        QProxyStyle::drawControl(element, &label, painter, widget);
+    if (element == CE_PushButtonLabel && buttonWindow(option, widget).own) {
+        drawCaption(option, painter, widget);
         return;
     }
+    const ButtonWindow button = element == CE_PushButton ? buttonWindow(option, widget) : ButtonWindow();
+    if (!button.own) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Its parts ask what its window says several times: it is read once.
+    const ButtonWindow outer = std::exchange(m_drawing, button);
     QProxyStyle::drawControl(element, option, painter, widget);
     // Fusion composes a push button as Qt's common style does, bevel then
     // label, but leaves out the focus frame that the common style draws last.
-    if (element == CE_PushButton && (option->state & State_HasFocus) && isOwnPushButton(option, widget)) {
+    if (option->state & State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(*option);
         focus.rect = proxy()->subElementRect(SE_PushButtonFocusRect, option, widget);
         proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
+    m_drawing = outer;
+}
+
+// The caption in the look's colour for the button's state, as the base style
+// draws it. On whole device pixels, drawn once into a picture filled with the
+// face it lies on, which it does not leave, it is, pixel for pixel, what
+// drawing it on the button gives: it is copied from then on.
+void Windows10Style::drawCaption(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    QStyleOptionButton label(*qstyleoption_cast<const QStyleOptionButton *>(option));
+    const Windows10Look::ButtonColours colours = Windows10Look::buttonColours(label.palette, label.state);
+    if (label.palette.color(QPalette::ButtonText) != colours.text)
+        label.palette.setColor(QPalette::ButtonText, colours.text);
+    if (!label.icon.isNull() || !onWholePixels(painter) || painter->opacity() < 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+        QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+        return;
+    }
+    const State shown = State_Enabled | State_Sunken | State_On | State_HasFocus | State_MouseOver;
+    const bool mnemonic = proxy()->styleHint(SH_UnderlineShortcut, &label, widget);
+    Caption caption{label.text,
+                    painter->font(),
+                    label.rect.size(),
+                    painter->device()->devicePixelRatio(),
+                    colours.face.rgba(),
+                    colours.text.rgba(),
+                    uint(label.features) | uint(label.direction) << 8 | uint(mnemonic) << 10
+                        | uint(label.state & shown) << 11,
+                    {}};
+    const auto found = std::find(m_captions.begin(), m_captions.end(), caption);
+    if (found != m_captions.end()) {
+        std::rotate(m_captions.begin(), found, found + 1);
+    } else {
+        caption.picture = QPixmap((QSizeF(caption.size) * caption.dpr).toSize());
+        caption.picture.setDevicePixelRatio(caption.dpr);
+        caption.picture.fill(colours.face);
+        QPainter p(&caption.picture);
+        p.setFont(caption.font);
+        label.rect.moveTo(0, 0);
+        QProxyStyle::drawControl(CE_PushButtonLabel, &label, &p, widget);
+        p.end();
+        // Each button's captions in each of its states, a few times over.
+        constexpr std::size_t kept = 32;
+        if (m_captions.size() == kept)
+            m_captions.pop_back();
+        m_captions.insert(m_captions.begin(), std::move(caption));
+    }
+    painter->drawPixmap(option->rect.topLeft(), m_captions.front().picture);
 }
 
 int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     switch (metric) {
     case PM_DefaultFrameWidth: // which the caption lies inside
-        if (isOwnPushButton(option, widget))
-            return frameWidth(option, widget);
+        if (const ButtonWindow button = buttonWindow(option, widget); button.own)
+            return button.frameWidth(option);
         break;
     case PM_ButtonMargin:
         if (inDialogButtonBox(widget))
-            return 2 * scaled(metrics.dialogButtonMargin, widget);
+            return 2 * scaled(metrics.dialogButtonMargin, designScale(widget));
         break;
     default:
         break;
@@ -293,7 +381,7 @@ int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, 
 QRect Windows10Style::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
     // The focus frame lies along the button's edge.
-    if (element == SE_PushButtonFocusRect && isOwnPushButton(option, widget))
+    if (element == SE_PushButtonFocusRect && buttonWindow(option, widget).own)
         return option->rect;
     return QProxyStyle::subElementRect(element, option, widget);
 }
@@ -303,11 +391,12 @@ QSize Windows10Style::sizeFromContents(ContentsType type, const QStyleOption *op
 {
     if (type != CT_PushButton)
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
-    const int frame = scaled(metrics.frame, widget);
+    const qreal factor = designScale(widget);
+    const int frame = scaled(metrics.frame, factor);
     QSize size = contentsSize + QSize(2 * frame, 2 * frame);
     if (inDialogButtonBox(widget)) {
         size.rwidth() += proxy()->pixelMetric(PM_ButtonMargin, option, widget);
-        size = size.expandedTo(scaled(metrics.dialogButton, widget));
+        size = size.expandedTo(scaled(metrics.dialogButton, factor));
     }
     return size;
 }

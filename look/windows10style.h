@@ -4,6 +4,8 @@
 
 #include <QProxyStyle>
 
+#include <vector>
+
 class QApplication;
 class QPainter;
 class QPalette;
@@ -30,6 +32,7 @@ class Windows10Style : public QProxyStyle
 
 public:
     Windows10Style();
+    ~Windows10Style() override;
 
     QPalette standardPalette() const override;
     void polish(QWidget *widget) override;
@@ -53,6 +56,29 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // What a push button's window tells the look: whether the look draws the
+    // button (not in a dialog in the desktop's colours), whether focus frames
+    // show there, and the factor of the design.
+    struct ButtonWindow
+    {
+        const QWidget *button = nullptr;
+        bool own = false;
+        bool cues = false;
+        qreal scale = 1;
+
+        bool showsFocusFrame(const QStyleOption *option) const;
+        int frameWidth(const QStyleOption *option) const;
+    };
+    ButtonWindow buttonWindow(const QWidget *widget) const;
+    ButtonWindow buttonWindow(const QStyleOption *option, const QWidget *widget) const;
+
+    struct Caption;
+    void drawCaption(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+
+    mutable ButtonWindow m_drawing; // of the button being drawn
+    mutable std::vector<Caption> m_captions; // most recently drawn first
 };
 
 #endif
