@@ -52,8 +52,8 @@ qreal designScale(const QWidget *widget)
     return ok && factor > 0 ? factor : 1;
 }
 
-// A size of the look, in `widget`'s pixels: whole ones, so that an edge
-// stays sharp at any factor.
+// A size of the look at the design's `factor`, in whole pixels, so that an
+// edge stays sharp at any factor.
 int scaled(int designPixels, qreal factor)
 {
     return qRound(designPixels * factor);
@@ -329,7 +329,7 @@ void Windows10Style::drawCaption(const QStyleOption *option, QPainter *painter, 
         QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
         return;
     }
-    const State shown = State_Enabled | State_Sunken | State_On | State_HasFocus | State_MouseOver;
+    const State shown = State_Enabled | State_Sunken | State_On; // what the base's caption depends on
     const bool mnemonic = proxy()->styleHint(SH_UnderlineShortcut, &label, widget);
     Caption caption{label.text,
                     painter->font(),
