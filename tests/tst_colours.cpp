@@ -36,6 +36,7 @@ private slots:
     void helpDialogInOneSetOfColours();
     void buttonsDrawTheirPalette_data();
     void buttonsDrawTheirPalette();
+    void captionsFollowTheirButton();
 };
 
 void tst_Colours::contrastRatio_data()
@@ -191,6 +192,34 @@ void tst_Colours::buttonsDrawTheirPalette()
     QCOMPARE(image.pixelColor(width, 15), face);
     QCOMPARE(image.pixelColor(30, width), face);
     QCOMPARE(image.pixelColor(30, 15), face);
+}
+
+// The look keeps the pictures of the captions it has drawn: a caption drawn
+// again after a change shows the change, and back as it was, the same pixels.
+void tst_Colours::captionsFollowTheirButton()
+{
+    GameWindows w; // the look
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("Oui"), &window);
+    button->setGeometry(10, 10, 73, 48);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage first = button->grab().toImage();
+
+    button->setText(QStringLiteral("Non"));
+    QVERIFY(button->grab().toImage() != first);
+    button->setText(QStringLiteral("Oui"));
+    QCOMPARE(button->grab().toImage(), first);
+
+    QPalette red = button->palette();
+    red.setColor(QPalette::ButtonText, QColor(0xB2, 0x22, 0x22));
+    button->setPalette(red);
+    const QImage reddened = button->grab().toImage();
+    QVERIFY(reddened != first);
+    QFont bold = button->font();
+    bold.setBold(!bold.bold());
+    button->setFont(bold);
+    QVERIFY(button->grab().toImage() != reddened);
 }
 
 QTEST_MAIN(tst_Colours)
