@@ -324,7 +324,11 @@ void Windows10Style::drawCaption(const QStyleOption *option, QPainter *painter, 
     const Windows10Look::ButtonColours colours = Windows10Look::buttonColours(label.palette, label.state);
     if (label.palette.color(QPalette::ButtonText) != colours.text)
         label.palette.setColor(QPalette::ButtonText, colours.text);
-    if (!label.icon.isNull() || !onWholePixels(painter) || painter->opacity() < 1.0
+    // Beneath the caption lies the plain face, unless the button is flat or
+    // has a menu, whose arrow lies there too.
+    const auto notOnFace =
+        QStyleOptionButton::Flat | QStyleOptionButton::HasMenu | QStyleOptionButton::CommandLinkButton;
+    if ((label.features & notOnFace) || !label.icon.isNull() || !onWholePixels(painter) || painter->opacity() < 1.0
         || painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
         QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
         return;
