@@ -72,26 +72,73 @@ bool windowsHighContrast()
 
 } // namespace
 
-void apply(QApplication &)
+void apply(QApplication &app)
 {
     // What the desktop gives, before the look replaces it.
-    desktop() = QGuiApplication::palette();
-    auto *style = new Windows10Style;
-    QApplication::setStyle(style);
+    desktop() = app.palette();
+    app.setStyle(new Windows10Style);
     // The look's own colours on every platform, not the desktop's: for the
     // application and for each kind of control the desktop colours itself
     // (setting the style has just handed those out again).
-    const QPalette look = style->standardPalette();
-    QApplication::setPalette(look);
+    app.setPalette(palette());
     for (const char *kind : themedClasses)
-        QApplication::setPalette(look, kind);
+        app.setPalette(palette(), kind);
+}
+
+const QPalette &palette()
+{
+    struct Role {
+        QPalette::ColorRole role;
+        QRgb normal, disabled;
+    };
+    // Button and Dark are a push button's face and edge; Window and Mid, those
+    // of the bands and the board's panel; Highlight, the focus frame's.
+    static constexpr Role roles[] = {
+        {QPalette::WindowText, 0xFF000000, 0xFFBEBEBE},   {QPalette::Button, 0xFFE1E1E1, 0xFFCCCCCC},
+        {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},        {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},
+        {QPalette::Dark, 0xFFADADAD, 0xFFBFBFBF},         {QPalette::Mid, 0xFFD9D9D9, 0xFFD9D9D9},
+        {QPalette::Text, 0xFF000000, 0xFFBEBEBE},         {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::ButtonText, 0xFF000000, 0xFF838383},   {QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF},
+        {QPalette::Window, 0xFFF0F0F0, 0xFFF0F0F0},       {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
+        {QPalette::Highlight, 0xFF0078D7, 0xFF0078D7},    {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
+        {QPalette::Link, 0xFF0000FF, 0xFF0000FF},         {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
+        {QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7}, {QPalette::NoRole, 0xFF000000, 0xFF000000},
+        {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC},  {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    static const QPalette look = [] {
+        QPalette p;
+        for (const Role &r : roles) {
+            p.setColor(QPalette::Active, r.role, QColor::fromRgba(r.normal));
+            p.setColor(QPalette::Inactive, r.role, QColor::fromRgba(r.normal));
+            p.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
+        }
+        return p;
+    }();
+    return look;
+}
+
+ButtonColours buttonColours(const QPalette &palette, QStyle::State state)
+{
+    const bool enabled = state & QStyle::State_Enabled;
+    const QPalette::ColorGroup group = enabled ? palette.currentColorGroup() : QPalette::Disabled;
+    ButtonColours colours{palette.color(group, QPalette::Button), palette.color(group, QPalette::Dark),
+                          palette.color(group, QPalette::ButtonText)};
+    if (enabled && (state & QStyle::State_Sunken)) {
+        colours.face = QColor(0xCC, 0xE4, 0xF7);
+        colours.edge = QColor(0x00, 0x54, 0x99);
+    } else if (enabled && (state & QStyle::State_MouseOver)) {
+        colours.face = QColor(0xE5, 0xF1, 0xFB);
+        colours.edge = palette.color(group, QPalette::Highlight);
+    }
+    return colours;
 }
 
 void colourDialog(QWidget *dialog)
 {
     const bool own = desktopHighContrast();
     dialog->setProperty(PropertyNames::desktopColours, own);
-    const QPalette colours = whole(own ? desktopPalette() : QApplication::style()->standardPalette());
+    const QPalette colours = whole(own ? desktopPalette() : palette());
     dialog->setPalette(colours);
     // Its buttons would still take the colours the desktop gives buttons.
     for (QWidget *part : dialog->findChildren<QWidget *>())

@@ -2,8 +2,10 @@
 #ifndef WINDOWS10LOOK_H
 #define WINDOWS10LOOK_H
 
+#include <QColor>
+#include <QStyle>
+
 class QApplication;
-class QColor;
 class QPalette;
 class QWidget;
 
@@ -14,6 +16,20 @@ namespace Windows10Look {
 // through the application style Windows10Style. The desktop's own colours
 // are kept for the dialogs of a high-contrast desktop (see colourDialog).
 void apply(QApplication &app);
+
+// The look's own colours, light whatever the desktop's scheme, dark or not:
+// the application's palette and the style's standard one.
+const QPalette &palette();
+
+// A push button's face, edge and caption in `state`: the Button, Dark and
+// ButtonText roles of `palette` in the state's colour group, except under
+// the mouse and pressed, where the face takes the look's own light blues, and
+// the edge Highlight or, pressed, the look's own dark blue.
+struct ButtonColours
+{
+    QColor face, edge, text;
+};
+ButtonColours buttonColours(const QPalette &palette, QStyle::State state);
 
 // A dialog and all it holds in one set of colours: the look's, or, where the
 // desktop asks for high contrast, the desktop's. Never a mix: the desktop

@@ -9,8 +9,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QPushButton>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -22,30 +23,56 @@
 #include "opacitypanel.h"
 #include "propertynames.h"
 #include "toolbar.h"
+#include "windows10look.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
-constexpr QRgb buttonFace = 0xE1E1E1, buttonEdge = 0xADADAD;
-constexpr QRgb hoverFace = 0xE5F1FB, hoverEdge = 0x0078D7;
-constexpr QRgb pressedFace = 0xCCE4F7, pressedEdge = 0x005499;
-constexpr QRgb disabledFace = 0xCCCCCC, disabledEdge = 0xBFBFBF, disabledText = 0x838383;
-constexpr QRgb focusEdge = 0x0078D7;
-constexpr QRgb panelFace = 0xF0F0F0, panelEdge = 0xD9D9D9;
-
-// Windows' smallest dialog button, in device-independent pixels.
-constexpr int dialogButtonWidth = 75, dialogButtonHeight = 23;
-
-bool showsFocusFrame(const QStyleOption *option, const QWidget *widget)
+// The look's sizes, in the design's pixels: the style gives them multiplied
+// by the factor the window draws its whole design at (see scaled()).
+struct Metrics
 {
-    if (!(option->state & QStyle::State_HasFocus))
-        return false;
+    int frame;              // the edge of a push button, a band and the board's panel
+    int focusFrame;         // a push button's edge while its focus frame shows
+    int dialogButtonMargin; // Windows' room beside a dialog button's caption, each side
+    QSize dialogButton;     // Windows' smallest dialog button
+};
+constexpr Metrics metrics{1, 2, 6, QSize(75, 23)};
+
+// The factor `widget`'s window draws its whole design at: 1 unless set.
+qreal designScale(const QWidget *widget)
+{
+    if (!widget)
+        return 1;
+    bool ok = false;
+    const qreal factor = widget->window()->property(PropertyNames::designScale).toReal(&ok);
+    return ok && factor > 0 ? factor : 1;
+}
+
+// A size of the look at the design's `factor`, in whole pixels, so that an
+// edge stays sharp at any factor.
+int scaled(int designPixels, qreal factor)
+{
+    return qRound(designPixels * factor);
+}
+
+QSize scaled(QSize designPixels, qreal factor)
+{
+    return QSize(scaled(designPixels.width(), factor), scaled(designPixels.height(), factor));
+}
+
+// Whether a key has been pressed in `widget`'s window, or in a window that
+// owns it: focus frames show there.
+bool keyboardCues(const QWidget *widget)
+{
     for (const QWidget *w = widget ? widget->window() : nullptr; w; w = w->parentWidget())
         if (w->isWindow() && w->property(PropertyNames::keyboardCues).toBool())
             return true;
     return false;
 }
-
-int frameWidth(const QStyleOption *option, const QWidget *widget) { return showsFocusFrame(option, widget) ? 2 : 1; }
 
 // Whether what `painter` draws lands on whole device pixels: no fractional
 // scale and no fractional offset.
@@ -57,14 +84,13 @@ bool onWholePixels(const QPainter *painter)
            && DevicePixels::whole(transform.dx()) && DevicePixels::whole(transform.dy());
 }
 
-// A face with a frame of `width` along its edges. The frame is drawn
-// smoothed over the face, edge by edge, so that at a fractional scale its
-// inner side blends into the face, and at reduced opacity the corners,
-// where two edges overlap, come out darker.
-void drawFramedFace(QPainter *painter, const QRect &rect, QRgb face, QRgb edge, int width,
-                    bool top = true, bool sides = true)
+// A frame of `width` along the edges of `rect`. It is drawn smoothed, edge
+// by edge, so that at a fractional scale its inner side blends into what lies
+// beneath, and at reduced opacity the corners, where two edges overlap, come
+// out darker.
+void drawEdges(QPainter *painter, const QRect &rect, const QColor &edge, int width, bool top = true,
+               bool sides = true)
 {
-    painter->fillRect(rect, QColor(face));
     const QRectF r(rect);
     const QRectF edges[] = {QRectF(r.x(), r.bottom() - width, r.width(), width),
                             sides ? QRectF(r.right() - width, r.y(), width, r.height()) : QRectF(),
@@ -74,29 +100,29 @@ void drawFramedFace(QPainter *painter, const QRect &rect, QRgb face, QRgb edge, 
     if (onWholePixels(painter)) {
         for (const QRectF &e : edges)
             if (!e.isEmpty())
-                painter->fillRect(e.toRect(), QColor(edge));
+                painter->fillRect(e.toRect(), edge);
         return;
     }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(edge));
+    painter->setBrush(edge);
     for (const QRectF &e : edges)
         if (!e.isEmpty())
             painter->drawRect(e);
     painter->restore();
 }
 
+void drawFramedFace(QPainter *painter, const QRect &rect, const QColor &face, const QColor &edge, int width,
+                    bool top = true, bool sides = true)
+{
+    painter->fillRect(rect, face);
+    drawEdges(painter, rect, edge, width, top, sides);
+}
+
 bool inDesktopColours(const QWidget *widget)
 {
     return widget && widget->window()->property(PropertyNames::desktopColours).toBool();
-}
-
-// A push button that this look draws: not one in the desktop's colours.
-bool isOwnPushButton(const QStyleOption *option, const QWidget *widget)
-{
-    return qstyleoption_cast<const QStyleOptionButton *>(option) && qobject_cast<const QPushButton *>(widget)
-           && !inDesktopColours(widget);
 }
 
 bool inDialogButtonBox(const QWidget *widget)
@@ -106,41 +132,59 @@ bool inDialogButtonBox(const QWidget *widget)
 
 } // namespace
 
+// A push button's caption as drawn over its face, and what it depends on.
+struct Windows10Style::Caption
+{
+    QString text;
+    QFont font;
+    QSize size;
+    qreal dpr;
+    QRgb face, colour;
+    uint options; // the button's features, direction, state and mnemonic
+    QPixmap picture;
+
+    bool operator==(const Caption &o) const
+    {
+        return size == o.size && dpr == o.dpr && face == o.face && colour == o.colour && options == o.options
+               && text == o.text && font == o.font;
+    }
+};
+
 Windows10Style::Windows10Style()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
 }
 
+Windows10Style::~Windows10Style() = default;
+
+bool Windows10Style::ButtonWindow::showsFocusFrame(const QStyleOption *option) const
+{
+    return cues && (option->state & State_HasFocus);
+}
+
+int Windows10Style::ButtonWindow::frameWidth(const QStyleOption *option) const
+{
+    return scaled(showsFocusFrame(option) ? metrics.focusFrame : metrics.frame, scale);
+}
+
+Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QWidget *widget) const
+{
+    if (widget && widget == m_drawing.button)
+        return m_drawing;
+    // A push button that this look draws: not one in the desktop's colours.
+    if (!qobject_cast<const QPushButton *>(widget) || inDesktopColours(widget))
+        return {};
+    return {widget, true, keyboardCues(widget), designScale(widget)};
+}
+
+Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QStyleOption *option, const QWidget *widget) const
+{
+    return qstyleoption_cast<const QStyleOptionButton *>(option) ? buttonWindow(widget) : ButtonWindow();
+}
+
 QPalette Windows10Style::standardPalette() const
 {
-    // Light whatever the desktop's scheme, dark or not: every role is the
-    // look's own.
-    struct Role {
-        QPalette::ColorRole role;
-        QRgb normal, disabled;
-    };
-    static constexpr Role roles[] = {
-        {QPalette::WindowText, 0xFF000000, 0xFFBEBEBE},   {QPalette::Button, 0xFFEFEFEF, 0xFFEFEFEF},
-        {QPalette::Light, 0xFFFFFFFF, 0xFFFFFFFF},        {QPalette::Midlight, 0xFFCACACA, 0xFFCACACA},
-        {QPalette::Dark, 0xFF9F9F9F, 0xFFBEBEBE},         {QPalette::Mid, 0xFFB8B8B8, 0xFFB8B8B8},
-        {QPalette::Text, 0xFF000000, 0xFFBEBEBE},         {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},
-        {QPalette::ButtonText, 0xFF000000, 0xFF000000 | disabledText},
-        {QPalette::Base, 0xFFFFFFFF, 0xFFEFEFEF},         {QPalette::Window, 0xFF000000 | panelFace, 0xFF000000 | panelFace},
-        {QPalette::Shadow, 0xFF767676, 0xFFB1B1B1},
-        {QPalette::Highlight, 0xFF000000 | focusEdge, 0xFF000000 | focusEdge},
-        {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFFFFFFF},
-        {QPalette::Link, 0xFF0000FF, 0xFF0000FF},         {QPalette::LinkVisited, 0xFFFF00FF, 0xFFFF00FF},
-        {QPalette::AlternateBase, 0xFFF7F7F7, 0xFFF7F7F7}, {QPalette::NoRole, 0xFF000000, 0xFF000000},
-        {QPalette::ToolTipBase, 0xFFFFFFDC, 0xFFFFFFDC},  {QPalette::ToolTipText, 0xFF000000, 0xFF000000},
-        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
-    };
-    QPalette palette;
-    for (const Role &r : roles) {
-        palette.setColor(QPalette::Active, r.role, QColor::fromRgba(r.normal));
-        palette.setColor(QPalette::Inactive, r.role, QColor::fromRgba(r.normal));
-        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
-    }
-    return palette;
+    return Windows10Look::palette();
 }
 
 void Windows10Style::polish(QWidget *widget)
@@ -199,32 +243,42 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
     switch (element) {
     case PE_PanelToolBar:
         if (qobject_cast<const ToolBar *>(widget)) {
-            drawFramedFace(painter, option->rect, panelFace, panelEdge, 1, false, false);
+            const QPalette &look = Windows10Look::palette();
+            drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
+                           scaled(metrics.frame, designScale(widget)), false, false);
             return;
         }
         break;
     case PE_Widget:
         if (qobject_cast<const OpacityPanel *>(widget)) {
-            drawFramedFace(painter, option->rect, panelFace, panelEdge, 1);
+            const QPalette &look = Windows10Look::palette();
+            drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
+                           scaled(metrics.frame, designScale(widget)));
             return;
         }
         break;
     case PE_PanelButtonCommand:
-        if (isOwnPushButton(option, widget)) {
-            QRgb face = buttonFace, edge = buttonEdge;
-            if (!(option->state & State_Enabled)) {
-                face = disabledFace;
-                edge = disabledEdge;
-            } else if (option->state & State_Sunken) {
-                face = pressedFace;
-                edge = pressedEdge;
-            } else if (option->state & State_MouseOver) {
-                face = hoverFace;
-                edge = hoverEdge;
-            }
-            if (showsFocusFrame(option, widget))
-                edge = focusEdge;
-            drawFramedFace(painter, option->rect, face, edge, frameWidth(option, widget));
+        if (const ButtonWindow button = buttonWindow(option, widget); button.own) {
+            const Windows10Look::ButtonColours colours = Windows10Look::buttonColours(option->palette, option->state);
+            // The focus frame, when it shows, takes the edge's place.
+            if (button.showsFocusFrame(option))
+                painter->fillRect(option->rect, colours.face);
+            else
+                drawFramedFace(painter, option->rect, colours.face, colours.edge, scaled(metrics.frame, button.scale));
+            return;
+        }
+        break;
+    case PE_FrameFocusRect:
+        if (const ButtonWindow button = buttonWindow(widget); button.own) {
+            // Along the button's edge, once the keyboard has been used in its
+            // window; inside it, Fusion's light shading of the caption.
+            const int width = button.frameWidth(option);
+            if (button.showsFocusFrame(option))
+                drawEdges(painter, option->rect, option->palette.color(QPalette::Highlight), width);
+            QStyleOptionFocusRect inside;
+            inside.QStyleOption::operator=(*option);
+            inside.rect = option->rect.adjusted(width, width, -width, -width);
+            QProxyStyle::drawPrimitive(element, &inside, painter, widget);
             return;
         }
         break;
@@ -237,70 +291,102 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
 void Windows10Style::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
-    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-    if (element != CE_PushButton || !isOwnPushButton(option, widget)) {
+    if (element == CE_PushButtonLabel && buttonWindow(option, widget).own) {
+        drawCaption(option, painter, widget);
+        return;
+    }
+    const ButtonWindow button = element == CE_PushButton ? buttonWindow(option, widget) : ButtonWindow();
+    if (!button.own) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    // A button looks the same every time it is in the same state: on whole
-    // device pixels it is drawn once per state and then copied.
-    if (!onWholePixels(painter) || !button->icon.isNull()) {
-        drawPushButton(button, painter, widget);
-        return;
-    }
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const State shown = State_Enabled | State_Sunken | State_On | State_MouseOver | State_HasFocus
-                        | State_KeyboardFocusChange;
-    const bool frame = showsFocusFrame(button, widget);
-    const QPalette::ColorGroup group = button->palette.currentColorGroup();
-    const QString key = QStringLiteral("Windows10Style:button:%1x%2@%3:%4:%5:%6:%7:%8:%9")
-                            .arg(button->rect.width()).arg(button->rect.height()).arg(dpr)
-                            .arg(uint(button->state & shown) | (frame ? 0x80000000u : 0u), 0, 16)
-                            .arg(button->palette.color(group, QPalette::ButtonText).rgba(), 0, 16)
-                            .arg(button->palette.color(group, QPalette::Highlight).rgba(), 0, 16)
-                            .arg(button->fontMetrics.height())
-                            .arg(widget ? widget->font().key() : QString(), button->text);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap(button->rect.size() * dpr);
-        picture.setDevicePixelRatio(dpr);
-        picture.fill(QColor(buttonFace)); // opaque, as the button is: text is drawn as on the window
-        QPainter p(&picture);
-        p.setFont(painter->font());
-        QStyleOptionButton at(*button);
-        at.rect.moveTo(0, 0);
-        drawPushButton(&at, &p, widget);
-        p.end();
-        QPixmapCache::insert(key, picture);
-    }
-    painter->drawPixmap(button->rect.topLeft(), picture);
-}
-
-// A push button as Qt's common style composes it, bevel, caption, then focus
-// frame; but with this look's own rectangles, which Qt's composition would
-// take from the base style.
-void Windows10Style::drawPushButton(const QStyleOptionButton *button, QPainter *painter, const QWidget *widget) const
-{
-    proxy()->drawControl(CE_PushButtonBevel, button, painter, widget);
-    QStyleOptionButton label(*button);
-    label.rect = subElementRect(SE_PushButtonContents, button, widget);
-    proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);
-    if (button->state & State_HasFocus) {
+    // Its parts ask what its window says several times: it is read once.
+    const ButtonWindow outer = std::exchange(m_drawing, button);
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // Fusion composes a push button as Qt's common style does, bevel then
+    // label, but leaves out the focus frame that the common style draws last.
+    if (option->state & State_HasFocus) {
         QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(*button);
-        focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
+        focus.QStyleOption::operator=(*option);
+        focus.rect = proxy()->subElementRect(SE_PushButtonFocusRect, option, widget);
         proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
+    m_drawing = outer;
+}
+
+// The caption in the look's colour for the button's state, as the base style
+// draws it. On whole device pixels, drawn once into a picture filled with the
+// face it lies on, which it does not leave, it is, pixel for pixel, what
+// drawing it on the button gives: it is copied from then on.
+void Windows10Style::drawCaption(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    QStyleOptionButton label(*qstyleoption_cast<const QStyleOptionButton *>(option));
+    const Windows10Look::ButtonColours colours = Windows10Look::buttonColours(label.palette, label.state);
+    if (label.palette.color(QPalette::ButtonText) != colours.text)
+        label.palette.setColor(QPalette::ButtonText, colours.text);
+    // Beneath the caption lies the plain face, unless the button is flat or
+    // has a menu, whose arrow lies there too.
+    const auto notOnFace =
+        QStyleOptionButton::Flat | QStyleOptionButton::HasMenu | QStyleOptionButton::CommandLinkButton;
+    if ((label.features & notOnFace) || !label.icon.isNull() || !onWholePixels(painter) || painter->opacity() < 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+        QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+        return;
+    }
+    const State shown = State_Enabled | State_Sunken | State_On; // what the base's caption depends on
+    const bool mnemonic = proxy()->styleHint(SH_UnderlineShortcut, &label, widget);
+    Caption caption{label.text,
+                    painter->font(),
+                    label.rect.size(),
+                    painter->device()->devicePixelRatio(),
+                    colours.face.rgba(),
+                    colours.text.rgba(),
+                    uint(label.features) | uint(label.direction) << 8 | uint(mnemonic) << 10
+                        | uint(label.state & shown) << 11,
+                    {}};
+    const auto found = std::find(m_captions.begin(), m_captions.end(), caption);
+    if (found != m_captions.end()) {
+        std::rotate(m_captions.begin(), found, found + 1);
+    } else {
+        caption.picture = QPixmap((QSizeF(caption.size) * caption.dpr).toSize());
+        caption.picture.setDevicePixelRatio(caption.dpr);
+        caption.picture.fill(colours.face);
+        QPainter p(&caption.picture);
+        p.setFont(caption.font);
+        label.rect.moveTo(0, 0);
+        QProxyStyle::drawControl(CE_PushButtonLabel, &label, &p, widget);
+        p.end();
+        // Each button's captions in each of its states, a few times over.
+        constexpr std::size_t kept = 32;
+        if (m_captions.size() == kept)
+            m_captions.pop_back();
+        m_captions.insert(m_captions.begin(), std::move(caption));
+    }
+    painter->drawPixmap(option->rect.topLeft(), m_captions.front().picture);
+}
+
+int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    switch (metric) {
+    case PM_DefaultFrameWidth: // which the caption lies inside
+        if (const ButtonWindow button = buttonWindow(option, widget); button.own)
+            return button.frameWidth(option);
+        break;
+    case PM_ButtonMargin:
+        if (inDialogButtonBox(widget))
+            return 2 * scaled(metrics.dialogButtonMargin, designScale(widget));
+        break;
+    default:
+        break;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 QRect Windows10Style::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
-    // The caption fills the button inside its frame; Fusion's light focus
-    // shading covers the caption.
-    if ((element == SE_PushButtonContents || element == SE_PushButtonFocusRect) && isOwnPushButton(option, widget)) {
-        const int frame = frameWidth(option, widget);
-        return option->rect.adjusted(frame, frame, -frame, -frame);
-    }
+    // The focus frame lies along the button's edge.
+    if (element == SE_PushButtonFocusRect && buttonWindow(option, widget).own)
+        return option->rect;
     return QProxyStyle::subElementRect(element, option, widget);
 }
 
@@ -309,10 +395,12 @@ QSize Windows10Style::sizeFromContents(ContentsType type, const QStyleOption *op
 {
     if (type != CT_PushButton)
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
-    QSize size = contentsSize + QSize(2, 2); // the frame
+    const qreal factor = designScale(widget);
+    const int frame = scaled(metrics.frame, factor);
+    QSize size = contentsSize + QSize(2 * frame, 2 * frame);
     if (inDialogButtonBox(widget)) {
-        size.rwidth() += 12; // Windows' margins beside a dialog button's caption
-        size = size.expandedTo(QSize(dialogButtonWidth, dialogButtonHeight));
+        size.rwidth() += proxy()->pixelMetric(PM_ButtonMargin, option, widget);
+        size = size.expandedTo(scaled(metrics.dialogButton, factor));
     }
     return size;
 }

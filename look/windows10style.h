@@ -4,11 +4,12 @@
 
 #include <QProxyStyle>
 
+#include <vector>
+
 class QApplication;
 class QPainter;
 class QPalette;
 class QStyleOption;
-class QStyleOptionButton;
 class QWidget;
 
 // The flat Windows 10 look, drawn over Fusion:
@@ -17,6 +18,10 @@ class QWidget;
 //   frame marks the focused one once the keyboard has been used in its window;
 // - dialog buttons at least 75 x 23;
 // - the plain bands of ToolBar and the plain panel of OpacityPanel.
+// It draws through Qt's seams, over Fusion's composition of each control; its
+// colours are those of Windows10Look's palette, its sizes those of one table,
+// in the design's pixels, multiplied by the window's `designScale` (1 when
+// unset).
 // A control whose description gives it a `fontPixelSize` (a number) has its
 // font at that size in device-independent pixels, whatever the screen's DPI;
 // its children inherit it as they inherit any font. Dialog buttons carry no
@@ -27,6 +32,7 @@ class Windows10Style : public QProxyStyle
 
 public:
     Windows10Style();
+    ~Windows10Style() override;
 
     QPalette standardPalette() const override;
     void polish(QWidget *widget) override;
@@ -40,6 +46,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
                            const QWidget *widget) const override;
@@ -50,7 +58,27 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void drawPushButton(const QStyleOptionButton *button, QPainter *painter, const QWidget *widget) const;
+    // What a push button's window tells the look: whether the look draws the
+    // button (not in a dialog in the desktop's colours), whether focus frames
+    // show there, and the factor of the design.
+    struct ButtonWindow
+    {
+        const QWidget *button = nullptr;
+        bool own = false;
+        bool cues = false;
+        qreal scale = 1;
+
+        bool showsFocusFrame(const QStyleOption *option) const;
+        int frameWidth(const QStyleOption *option) const;
+    };
+    ButtonWindow buttonWindow(const QWidget *widget) const;
+    ButtonWindow buttonWindow(const QStyleOption *option, const QWidget *widget) const;
+
+    struct Caption;
+    void drawCaption(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+
+    mutable ButtonWindow m_drawing; // of the button being drawn
+    mutable std::vector<Caption> m_captions; // most recently drawn first
 };
 
 #endif

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
@@ -15,12 +16,13 @@
 #include <utility>
 
 #include "gamewindows.h"
+#include "propertynames.h"
 #include "windows10look.h"
 
 // Colours that stand out: the WCAG contrast the look measures by, the
 // look's own colours, which desktop schemes count as high contrast, and the
 // help dialog in one set of colours whatever the desktop gives its labels
-// and buttons.
+// and buttons; a push button in its palette's colours, at the design's scale.
 class tst_Colours : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ private slots:
     void highContrastSchemes_data();
     void highContrastSchemes();
     void helpDialogInOneSetOfColours();
+    void buttonsDrawTheirPalette_data();
+    void buttonsDrawTheirPalette();
+    void captionsFollowTheirButton();
 };
 
 void tst_Colours::contrastRatio_data()
@@ -142,6 +147,79 @@ void tst_Colours::helpDialogInOneSetOfColours()
     QVERIFY2(caption >= 4.5, qPrintable(QString::number(caption)));
     for (const char *kind : {"QLabel", "QAbstractButton", "QMessageBoxLabel"})
         QApplication::setPalette(QApplication::style()->standardPalette(), kind);
+}
+
+void tst_Colours::buttonsDrawTheirPalette_data()
+{
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QColor>("edge");
+    QTest::addColumn<qreal>("scale"); // the window's design factor; 0 leaves it unset
+    const QColor lookFace(0xE1, 0xE1, 0xE1), lookEdge(0xAD, 0xAD, 0xAD);
+    const QColor ownFace(0x20, 0x40, 0x60), ownEdge(0xC0, 0x80, 0x10);
+    QTest::newRow("the look's palette") << lookFace << lookEdge << 0.0;
+    QTest::newRow("a palette of its own") << ownFace << ownEdge << 0.0;
+    QTest::newRow("the design at 1") << ownFace << ownEdge << 1.0;
+    QTest::newRow("the design at 2") << lookFace << lookEdge << 2.0;
+    QTest::newRow("the design at 2.6") << ownFace << ownEdge << 2.6;
+}
+
+void tst_Colours::buttonsDrawTheirPalette()
+{
+    QFETCH(QColor, face);
+    QFETCH(QColor, edge);
+    QFETCH(qreal, scale);
+    GameWindows w; // the look
+    QWidget window;
+    if (scale > 0)
+        window.setProperty(PropertyNames::designScale, scale);
+    auto *button = new QPushButton(&window);
+    button->setGeometry(10, 10, 60, 30);
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Button, face);
+    colours.setColor(QPalette::Dark, edge);
+    button->setPalette(colours);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage image = button->grab().toImage();
+    const int width = scale > 0 ? qRound(scale) : 1;
+    for (int i = 0; i < width; ++i) {
+        QCOMPARE(image.pixelColor(i, 15), edge);
+        QCOMPARE(image.pixelColor(59 - i, 15), edge);
+        QCOMPARE(image.pixelColor(30, i), edge);
+        QCOMPARE(image.pixelColor(30, 29 - i), edge);
+    }
+    QCOMPARE(image.pixelColor(width, 15), face);
+    QCOMPARE(image.pixelColor(30, width), face);
+    QCOMPARE(image.pixelColor(30, 15), face);
+}
+
+// The look keeps the pictures of the captions it has drawn: a caption drawn
+// again after a change shows the change, and back as it was, the same pixels.
+void tst_Colours::captionsFollowTheirButton()
+{
+    GameWindows w; // the look
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("Oui"), &window);
+    button->setGeometry(10, 10, 73, 48);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage first = button->grab().toImage();
+
+    button->setText(QStringLiteral("Non"));
+    QVERIFY(button->grab().toImage() != first);
+    button->setText(QStringLiteral("Oui"));
+    QCOMPARE(button->grab().toImage(), first);
+
+    QPalette red = button->palette();
+    red.setColor(QPalette::ButtonText, QColor(0xB2, 0x22, 0x22));
+    button->setPalette(red);
+    const QImage reddened = button->grab().toImage();
+    QVERIFY(reddened != first);
+    QFont bold = button->font();
+    bold.setBold(!bold.bold());
+    button->setFont(bold);
+    QVERIFY(button->grab().toImage() != reddened);
 }
 
 QTEST_MAIN(tst_Colours)

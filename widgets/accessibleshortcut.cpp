@@ -9,9 +9,9 @@
 #include <QString>
 #include <QVariant>
 
-namespace {
+#include "propertynames.h"
 
-const char *const kProperty = "accessibleShortcut";
+namespace {
 
 // A plain push button as assistive technology sees it, with the window's
 // key for it.
@@ -103,7 +103,7 @@ void install()
 
 QStringList of(const QObject *control)
 {
-    const QString keys = control->property(kProperty).toString();
+    const QString keys = control->property(PropertyNames::accessibleShortcut).toString();
     if (keys.isEmpty())
         return {};
     return {QKeySequence(keys, QKeySequence::PortableText).toString(QKeySequence::NativeText)};
