@@ -169,8 +169,17 @@ QRect WindowPlacement::freeArea(const QScreen *screen)
     return area;
 }
 
+void WindowPlacement::standAside(bool aside)
+{
+    m_aside = aside;
+    if (!aside)
+        fit();
+}
+
 void WindowPlacement::fit(bool centre)
 {
+    if (m_aside)
+        return;
     centre = centre || m_state == State::Centring;
     const QScreen *screen = m_window->screen();
     if (!screen)

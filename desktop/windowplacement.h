@@ -48,6 +48,13 @@ public:
 
     State state() const { return m_state; }
 
+    // The client size the form designs, the largest the window takes here.
+    QSize designSize() const { return m_designSize; }
+
+    // While aside (the window in full screen), the window's size and place
+    // are left alone; back, the window is fitted again where it is.
+    void standAside(bool aside);
+
     // The part of `screen` that a window may take: its work area, or, where
     // the platform does not know the panels, the screen less a panel's height
     // along the top.
@@ -78,6 +85,7 @@ private:
     QRect m_centred;        // where the window was last centred
     int m_centringTries = 0;
     bool m_fitQueued = false;
+    bool m_aside = false;
     QList<QMetaObject::Connection> m_screenWatch;
     X11Frame *m_x11Frame = nullptr;
 };

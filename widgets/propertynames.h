@@ -15,6 +15,8 @@ inline constexpr char accessibleHidden[] = "accessibleHidden";
 inline constexpr char keyboardCues[] = "keyboardCues";
 // true on a dialog drawn in the desktop's own colours rather than the look's.
 inline constexpr char desktopColours[] = "desktopColours";
+// A number: the factor by which the window's whole design is drawn (1 when unset), as in full screen.
+inline constexpr char designScale[] = "designScale";
 
 } // namespace PropertyNames
 
