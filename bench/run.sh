@@ -28,4 +28,4 @@ echo
 bench/steps.sh build-bench
 echo
 # From F11 to the first whole frame, on a screen of 3840 x 2160 under openbox.
-xvfb-run -a -s "-screen 0 3840x2160x24" sh -c 'openbox --sm-disable 2>/dev/null & build-bench/bench/bench_fullscreen 10'
+xvfb-run -a -s "-screen 0 3840x2160x24" sh -c 'openbox --sm-disable 2>/dev/null & sleep 2; build-bench/bench/bench_fullscreen 10'

@@ -488,7 +488,16 @@ void tst_FullScreen::accessibleTreeUnchanged()
     };
     const QStringList before = tree();
     QVERIFY(before.size() > 90);
-    QVERIFY(enterFullScreen(f));
+    // The window tells of F11 as the key of its toggle action, which does
+    // what the key does.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f);
+    QAccessibleActionInterface *toggle = window->actionInterface();
+    QVERIFY(toggle);
+    QCOMPARE(toggle->keyBindingsForAction(QAccessibleActionInterface::toggleAction()), QStringList{"F11"});
+    QCOMPARE(window->text(QAccessible::Accelerator), QStringLiteral("F11"));
+    toggle->doAction(QAccessibleActionInterface::toggleAction());
+    const QSize screen = f->screen()->geometry().size();
+    QTRY_VERIFY(f->isFullScreen() && f->size() == screen);
     QCOMPARE(tree(), before);
     // The press action of the ball works there as in the window.
     QAccessibleInterface *ball = QAccessible::queryAccessibleInterface(f->Image91);
