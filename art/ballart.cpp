@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ballart.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +34,12 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 
 QFont labelFont(qreal pixelSize)
 {
+    // Where the system has no such font (Windows), the program brings it.
+    static const bool brought = [] {
+        const QString file = QStringLiteral(":/art/fonts/DejaVuSans-Bold.ttf");
+        return QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
+    }();
+    Q_UNUSED(brought);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(qRound(pixelSize));
