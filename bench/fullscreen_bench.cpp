@@ -7,6 +7,7 @@
 // Usage: bench_fullscreen [rounds]   (on a screen of 3840 x 2160, under a window manager)
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QtGlobal>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -39,6 +40,7 @@ public:
         window->installEventFilter(this);
     }
     bool seen = false;
+    qint64 at = 0; // when it was flushed, from the key
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -55,6 +57,8 @@ protected:
             && static_cast<QPaintEvent *>(event)->region().contains(m_window->rect()))
             // Once the paint has been handled and the backing store flushed.
             QMetaObject::invokeMethod(this, [this] {
+                if (!seen)
+                    at = clock.nsecsElapsed();
                 seen = true;
                 if (qEnvironmentVariableIsSet("TAVORIN_BENCH_TRACE"))
                     std::printf("  %.1f ms: painted\n", clock.nsecsElapsed() / 1e6);
@@ -69,13 +73,11 @@ private:
 double f11ToWholeFrame(TForm1 *f)
 {
     WholeFrame frame(f);
-    QElapsedTimer timer;
-    timer.start();
     clock.start();
     QTest::keyClick(f, Qt::Key_F11);
     if (!QTest::qWaitFor([&] { return frame.seen; }, 10000))
         return -1;
-    return timer.nsecsElapsed() / 1e6;
+    return frame.at / 1e6;
 }
 
 bool backInTheWindow(TForm1 *f, const QRect &geometry)
@@ -83,8 +85,11 @@ bool backInTheWindow(TForm1 *f, const QRect &geometry)
     QTest::keyClick(f, Qt::Key_F11);
     const bool back = QTest::qWaitFor([&] { return !f->isFullScreen() && f->geometry() == geometry; }, 10000)
                       && QTest::qWaitForWindowExposed(f);
-    // The window manager done with the change before the next.
-    QTest::qWait(1000);
+    // The window manager done with the change before the next (half a
+    // second, or TAVORIN_BENCH_PAUSE ms).
+    bool given = false;
+    const int pause = qEnvironmentVariableIntValue("TAVORIN_BENCH_PAUSE", &given);
+    QTest::qWait(given ? pause : 500);
     if (qEnvironmentVariableIsSet("TAVORIN_BENCH_TRACE"))
         std::printf("  back: state %d, %d x %d\n", int(f->windowState()), f->width(), f->height());
     return back;
