@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ballart.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
+#include <QRandomGenerator>
 #include <QRectF>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace BallArt {
@@ -27,12 +34,86 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 
 QFont labelFont(qreal pixelSize)
 {
+    // Where the system has no such font (Windows), the program brings it.
+    static const bool brought = [] {
+        const QString file = QStringLiteral(":/art/fonts/DejaVuSans-Bold.ttf");
+        return QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
+    }();
+    Q_UNUSED(brought);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(qRound(pixelSize));
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
+}
+
+QImage drawBackground(QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (size != backgroundSize)
+        p.scale(qreal(size.width()) / backgroundSize.width(), qreal(size.height()) / backgroundSize.height());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    // Soft confetti of small balls around the card.
+    QRandomGenerator rng(20261215);
+    struct Spot { QPointF c; qreal r; int row; };
+    const std::array<Spot, 14> spots = {{
+        {{30, 40}, 22, 3}, {{382, 34}, 20, 1}, {{22, 210}, 16, 2}, {{392, 180}, 18, 6},
+        {{34, 400}, 24, 5}, {{380, 404}, 23, 0}, {{205, 420}, 15, 4}, {{112, 18}, 12, 7},
+        {{300, 16}, 12, 8}, {{392, 300}, 14, 0}, {{18, 310}, 13, 6}, {{110, 424}, 12, 2},
+        {{300, 426}, 13, 3}, {{206, 14}, 10, 5},
+    }};
+    for (const Spot &s : spots)
+        drawBall(p, s.c, s.r, rowColour(s.row * 10 + 1),
+                 QString::number(s.row * 10 + 1 + int(rng.bounded(10))));
+
+    // The card.
+    const QRectF card(58, 30, 294, 372);
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.translated(5, 6), 18, 18);
+    p.fillPath(shadow, QColor(0, 0, 0, 50));
+    QLinearGradient red(card.topLeft(), card.bottomRight());
+    red.setColorAt(0, QColor(0xE0, 0x24, 0x2E));
+    red.setColorAt(1, QColor(0x9E, 0x08, 0x18));
+    p.setPen(QPen(QColor(0x6E, 0x04, 0x12), 2));
+    p.setBrush(red);
+    p.drawRoundedRect(card, 18, 18);
+
+    p.setPen(Qt::white);
+    p.setFont(labelFont(50));
+    const QString word = QStringLiteral("BINGO");
+    const qreal cellW = 50, gap = 6, gridX = card.left() + (card.width() - (5 * cellW + 4 * gap)) / 2;
+    for (int i = 0; i < 5; ++i)
+        p.drawText(QRectF(gridX + i * (cellW + gap), card.top() + 8, cellW, 60),
+                   Qt::AlignCenter, word.mid(i, 1));
+
+    const qreal gridY = card.top() + 74;
+    p.setFont(labelFont(22));
+    for (int col = 0; col < 5; ++col) {
+        std::array<int, 5> used{};
+        for (int row = 0; row < 5; ++row) {
+            const QRectF sq(gridX + col * (cellW + gap), gridY + row * (cellW + gap), cellW, cellW);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(sq, 6, 6);
+            if (col == 2 && row == 2) {
+                drawBall(p, sq.center(), 19, rowColour(61), QString());
+                continue;
+            }
+            int v;
+            do {
+                v = col * 18 + 1 + int(rng.bounded(18));
+            } while (std::find(used.begin(), used.end(), v) != used.end());
+            used[row] = v;
+            p.setPen(QColor(0x8E, 0x05, 0x19));
+            p.drawText(sq, Qt::AlignCenter, QString::number(v));
+        }
+    }
+    return img;
 }
 
 } // namespace
@@ -111,6 +192,29 @@ QImage blankCell(int side)
     p.fillRect(0, w, w, side - 2 * w, purple);
     p.fillRect(side - w, w, w, side - 2 * w, purple);
     return img;
+}
+
+QImage background(QSize size)
+{
+    return drawBackground(size);
+}
+
+QImage drawnAt(const QString &resource, QSize pixels)
+{
+    if (pixels.isEmpty())
+        return QImage();
+    const int side = std::min(pixels.width(), pixels.height());
+    if (resource == QLatin1String(":/art/background.argb") || resource == QLatin1String(":/art/background.png"))
+        return background(pixels);
+    if (resource == QLatin1String(":/art/cell.png"))
+        return blankCell(side);
+    static const QRegularExpression ball(QStringLiteral("^:/art/balls/ball([1-9][0-9]?)\\.png$"));
+    if (const QRegularExpressionMatch m = ball.match(resource); m.hasMatch()) {
+        const int n = m.captured(1).toInt();
+        if (n <= 90)
+            return ballPicture(n, side);
+    }
+    return QImage();
 }
 
 } // namespace BallArt

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 
 class QPainter;
@@ -31,6 +32,18 @@ QImage ballPicture(int n, int side = designSide);
 // The empty cell, `side` pixels square: a one-pixel purple frame, no corners,
 // transparent inside.
 QImage blankCell(int side = designSide);
+
+// The background illustration as the window designs it.
+inline constexpr QSize backgroundSize(410, 439);
+
+// The background illustration, a red bingo card among balls, drawn to fill
+// `size`.
+QImage background(QSize size = backgroundSize);
+
+// The picture the program stores as `resource` (":/art/balls/ball7.png",
+// ":/art/cell.png", ":/art/background.argb", ...), drawn again at `pixels`;
+// a null image for any other.
+QImage drawnAt(const QString &resource, QSize pixels);
 
 } // namespace BallArt
 

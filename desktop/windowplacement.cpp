@@ -186,10 +186,17 @@ QRect WindowPlacement::freeArea(const QScreen *screen) const
     return WindowFit::freeArea(desktop);
 }
 
+void WindowPlacement::standAside(bool aside)
+{
+    m_aside = aside;
+    if (!aside)
+        fit();
+}
+
 void WindowPlacement::fit(bool centre)
 {
     // The full-screen window is its screen's size and place, not the fit's.
-    if (m_window->windowState() & Qt::WindowFullScreen)
+    if (m_aside || (m_window->windowState() & Qt::WindowFullScreen))
         return;
     centre = centre || m_state == State::Centring;
     const QScreen *screen = m_window->screen();

@@ -36,6 +36,13 @@ public:
     // the height the layout needs.
     void followVisibility(QWidget *child);
 
+    // The client size the form designs, the largest the window takes here.
+    QSize designSize() const { return m_designSize; }
+
+    // While aside (the window in full screen), the window's size and place
+    // are left alone; back, the window is fitted again where it is.
+    void standAside(bool aside);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -61,6 +68,7 @@ private:
     QRect m_centred;        // where the window was last centred
     int m_centringTries = 0;
     bool m_fitQueued = false;
+    bool m_aside = false;
     QList<QMetaObject::Connection> m_screenWatch;
     X11Frame *m_x11Frame = nullptr;
     X11Struts *m_x11Struts = nullptr; // where the window manager publishes no work area

@@ -15,6 +15,7 @@
 
 #include "accessiblehidden.h"
 #include "accessibleshortcut.h"
+#include "fullscreen.h"
 #include "imagecontrol.h"
 #include "storedpixels.h"
 #include "windowplacement.h"
@@ -114,8 +115,29 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
 }
 
+bool TForm1::fullScreenKey(const QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_F11) {
+        if (!m_fullScreen)
+            m_fullScreen = new FullScreen(this, m_placement);
+        m_fullScreen->toggle();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && m_fullScreen && m_fullScreen->isActive() && !ToolBar4->isVisible()) {
+        m_fullScreen->leave();
+        return true;
+    }
+    return false;
+}
+
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
+    if (fullScreenKey(event)) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
         if (!event->isAutoRepeat()) {

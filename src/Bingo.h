@@ -17,6 +17,7 @@
 
 class QMessageBox;
 
+class FullScreen;
 class ImageControl;
 class QEvent;
 class QFocusEvent;
@@ -51,9 +52,12 @@ protected:
 
 private:
     void focusNextStep();
+    // F11, and Escape in full screen when no question is asked.
+    bool fullScreenKey(const QKeyEvent *event);
 
     std::array<ImageControl *, 90> m_cells{};
     WindowPlacement *m_placement = nullptr;
+    FullScreen *m_fullScreen = nullptr; // made at the first F11
     // Made once and shown again each time: a new native dialog for every
     // round trip costs the windowing system's bookkeeping for good.
     QMessageBox *m_help = nullptr;

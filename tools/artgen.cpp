@@ -10,13 +10,9 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <algorithm>
@@ -28,83 +24,6 @@
 namespace {
 
 using BallArt::drawBall;
-using BallArt::rowColour;
-
-QFont boldFont(qreal pixelSize)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
-    f.setPixelSize(qRound(pixelSize));
-    f.setHintingPreference(QFont::PreferFullHinting);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
-}
-
-QImage background()
-{
-    QImage img(410, 439, QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    // Soft confetti of small balls around the card.
-    QRandomGenerator rng(20261215);
-    struct Spot { QPointF c; qreal r; int row; };
-    const std::array<Spot, 14> spots = {{
-        {{30, 40}, 22, 3}, {{382, 34}, 20, 1}, {{22, 210}, 16, 2}, {{392, 180}, 18, 6},
-        {{34, 400}, 24, 5}, {{380, 404}, 23, 0}, {{205, 420}, 15, 4}, {{112, 18}, 12, 7},
-        {{300, 16}, 12, 8}, {{392, 300}, 14, 0}, {{18, 310}, 13, 6}, {{110, 424}, 12, 2},
-        {{300, 426}, 13, 3}, {{206, 14}, 10, 5},
-    }};
-    for (const Spot &s : spots)
-        drawBall(p, s.c, s.r, rowColour(s.row * 10 + 1),
-                 QString::number(s.row * 10 + 1 + int(rng.bounded(10))));
-
-    // The card.
-    const QRectF card(58, 30, 294, 372);
-    QPainterPath shadow;
-    shadow.addRoundedRect(card.translated(5, 6), 18, 18);
-    p.fillPath(shadow, QColor(0, 0, 0, 50));
-    QLinearGradient red(card.topLeft(), card.bottomRight());
-    red.setColorAt(0, QColor(0xE0, 0x24, 0x2E));
-    red.setColorAt(1, QColor(0x9E, 0x08, 0x18));
-    p.setPen(QPen(QColor(0x6E, 0x04, 0x12), 2));
-    p.setBrush(red);
-    p.drawRoundedRect(card, 18, 18);
-
-    p.setPen(Qt::white);
-    p.setFont(boldFont(50));
-    const QString word = QStringLiteral("BINGO");
-    const qreal cellW = 50, gap = 6, gridX = card.left() + (card.width() - (5 * cellW + 4 * gap)) / 2;
-    for (int i = 0; i < 5; ++i)
-        p.drawText(QRectF(gridX + i * (cellW + gap), card.top() + 8, cellW, 60),
-                   Qt::AlignCenter, word.mid(i, 1));
-
-    const qreal gridY = card.top() + 74;
-    p.setFont(boldFont(22));
-    for (int col = 0; col < 5; ++col) {
-        std::array<int, 5> used{};
-        for (int row = 0; row < 5; ++row) {
-            const QRectF sq(gridX + col * (cellW + gap), gridY + row * (cellW + gap), cellW, cellW);
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            p.drawRoundedRect(sq, 6, 6);
-            if (col == 2 && row == 2) {
-                drawBall(p, sq.center(), 19, rowColour(61), QString());
-                continue;
-            }
-            int v;
-            do {
-                v = col * 18 + 1 + int(rng.bounded(18));
-            } while (std::find(used.begin(), used.end(), v) != used.end());
-            used[row] = v;
-            p.setPen(QColor(0x8E, 0x05, 0x19));
-            p.drawText(sq, Qt::AlignCenter, QString::number(v));
-        }
-    }
-    return img;
-}
 
 QImage icon(int size)
 {
@@ -194,7 +113,7 @@ int main(int argc, char *argv[])
         return write(out.filePath(name + QStringLiteral(".png")), encoded)
             && write(out.filePath(name + QStringLiteral(".argb")), storedPixels(QImage::fromData(encoded, "PNG")));
     };
-    ok &= stored(QStringLiteral("background"), background());
+    ok &= stored(QStringLiteral("background"), BallArt::background());
     const std::array<int, 6> sizes = {16, 24, 32, 48, 128, 256};
     for (int s : sizes)
         ok &= stored(QStringLiteral("icons/tavorin-%1").arg(s), icon(s));

@@ -8,8 +8,9 @@
   notices.py write --attributions <folder> --map <linker map> --out <file>
       Reads the linker map of tavorin.exe and writes the notices of all that
       went into it: Qt, the third-party code built into the Qt modules and
-      bundled libraries it linked, and the compiler's and MinGW-w64's
-      runtimes (their Debian copyright files). Stops with an error when the
+      bundled libraries it linked, the compiler's and MinGW-w64's runtimes
+      and the font built in for the balls' numbers (their Debian copyright
+      files). Stops with an error when the
       map names an archive this script does not know, so that a new library
       cannot slip into the executable without its notice.
 """
@@ -115,6 +116,8 @@ def write(args):
         elif stem in QT_BUNDLED:
             bundled.add(QT_BUNDLED[stem])
         elif path.startswith(os.path.abspath(args.build) + os.sep) or not os.path.isabs(path):
+            if "qrc_label_font" in name:
+                packages.setdefault("fonts-dejavu-core", []).append("DejaVuSans-Bold.ttf")
             continue  # Tavorin's own objects
         else:
             package = owning_package(path)

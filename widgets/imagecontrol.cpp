@@ -4,13 +4,18 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QHash>
+#include <QImage>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResizeEvent>
 
+#include <cmath>
+
 #include "accessibleshortcut.h"
+#include "designscale.h"
 #include "devicepixels.h"
 #include "opacitypanel.h"
 #include "storedpixels.h"
@@ -71,7 +76,27 @@ QAccessibleInterface *imageControlAccessible(const QString &className, QObject *
     return nullptr;
 }
 
+ImageControl::Redraw redrawer = nullptr;
+
+// The files pictures were decoded from, by the picture's cache key, which
+// its copies share.
+QHash<qint64, QString> &origins()
+{
+    static QHash<qint64, QString> files;
+    return files;
+}
+
 } // namespace
+
+void ImageControl::setRedraw(Redraw redraw)
+{
+    redrawer = redraw;
+}
+
+QString ImageControl::origin(const QPixmap &picture)
+{
+    return origins().value(picture.cacheKey());
+}
 
 ImageControl::ImageControl(QWidget *parent)
     : QWidget(parent)
@@ -95,6 +120,8 @@ QPixmap ImageControl::pixmap() const
 {
     if (!m_source.isNull()) {
         m_pixmap = m_source.endsWith(QLatin1String(".argb")) ? StoredPixels::load(m_source) : QPixmap(m_source);
+        if (!m_pixmap.isNull())
+            origins().insert(m_pixmap.cacheKey(), m_source);
         m_source = QString();
     }
     return m_pixmap;
@@ -186,11 +213,31 @@ void ImageControl::paintEvent(QPaintEvent *)
         p.drawPixmap(topLeft, picture);
         return;
     }
+    const qreal dpr = devicePixelRatioF();
+    const QSize device(qRound(fitted.width() * dpr), qRound(fitted.height() * dpr));
+    const QString file = redrawer && DesignScale::of(this) != 1.0 ? origin(picture) : QString();
+    if (!file.isEmpty()) {
+        if (!m_redrawn || m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
+            const QString key = QStringLiteral("ImageControl:%1@%2x%3").arg(file).arg(device.width()).arg(device.height());
+            if (!QPixmapCache::find(key, &m_scaled)) {
+                m_scaled = QPixmap::fromImage(redrawer(file, device));
+                QPixmapCache::insert(key, m_scaled);
+            }
+            m_scaledKey = picture.cacheKey();
+            m_redrawn = true;
+        }
+        if (!m_scaled.isNull()) {
+            // On whole device pixels: drawn as drawn, not blended.
+            m_scaled.setDevicePixelRatio(dpr);
+            const QPointF at(std::floor((width() * dpr - device.width()) / 2) / dpr,
+                             std::floor((height() * dpr - device.height()) / 2) / dpr);
+            p.drawPixmap(at, m_scaled);
+            return;
+        }
+    }
     // Scaled once per picture and size in the whole program, not on every
     // paint: the ball pop-up shows each of the 90 pictures once a game.
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = (fitted * dpr).toSize();
-    if (m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
+    if (m_redrawn || m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
         const QString key = QStringLiteral("ImageControl:%1:%2x%3")
                                 .arg(picture.cacheKey()).arg(device.width()).arg(device.height());
         if (!QPixmapCache::find(key, &m_scaled)) {
@@ -199,6 +246,7 @@ void ImageControl::paintEvent(QPaintEvent *)
         }
         m_scaled.setDevicePixelRatio(dpr);
         m_scaledKey = picture.cacheKey();
+        m_redrawn = false;
     }
     p.drawPixmap(topLeft, m_scaled);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QImage;
 class QResizeEvent;
 
 // Shows a picture scaled to fit its box, aspect ratio kept, smoothly filtered.
@@ -14,6 +15,11 @@ class QResizeEvent;
 //
 // A picture named by its file (the `source` property) is decoded the first
 // time it is needed, and only once: copies share the decoded image.
+//
+// In a window that draws its design larger than the form gives it (see
+// DesignScale), a picture that came from a file and that can be drawn again
+// (see setRedraw()) is drawn again at the screen's pixels, rather than
+// enlarged: once per picture and size.
 class ImageControl : public QWidget
 {
     Q_OBJECT
@@ -37,6 +43,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // Draws the picture of file `source` at `pixels`; a null image where it
+    // cannot.
+    using Redraw = QImage (*)(const QString &source, QSize pixels);
+    static void setRedraw(Redraw redraw);
+    // The file a picture was decoded from, whichever control holds it now;
+    // empty for any other picture.
+    static QString origin(const QPixmap &picture);
+
 public slots:
     // Reports a click, exactly as a mouse click does: only while shown and enabled.
     void click();
@@ -58,6 +72,7 @@ private:
     mutable QString m_source; // not decoded yet while set
     QPixmap m_scaled;         // the picture at the size it is drawn, when that differs
     qint64 m_scaledKey = 0;
+    bool m_redrawn = false;   // m_scaled is the picture drawn again, not enlarged
     bool m_pressed = false;
 };
 

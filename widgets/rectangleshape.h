@@ -10,7 +10,8 @@
 
 class QPainter;
 
-// A filled rectangle with a one-pixel outline.
+// A filled rectangle with a one-pixel outline: one pixel of the design,
+// which a window drawn larger than its design (see DesignScale) widens.
 class RectangleShape : public QWidget
 {
     Q_OBJECT
@@ -31,7 +32,9 @@ protected:
     virtual qreal cornerRadius() const { return 0; }
 
 private:
-    void drawRounded(QPainter &p, qreal radius) const;
+    void drawRounded(QPainter &p, qreal radius, qreal outline) const;
+    // The outline's width: a design pixel, on whole device pixels.
+    qreal outlineWidth() const;
     // The one colour beneath the whole shape, where the shape below it is a
     // plain rectangle that covers it.
     std::optional<QColor> solidGround() const;
@@ -40,6 +43,7 @@ private:
     QColor m_stroke = Qt::black;
     QPixmap m_picture; // drawn over m_pictureGround
     QColor m_pictureGround;
+    qreal m_pictureOutline = 0;
 };
 
 // A rectangle whose short sides are half circles: a pill.

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fullscreen.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPainter>
+#include <QSpacerItem>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ballart.h"
+#include "imagecontrol.h"
+#include "propertynames.h"
+#include "rectangleshape.h"
+#include "windowplacement.h"
+
+namespace {
+
+// Whether a scroll area places `widget` (its viewport, its scroll bars, what
+// it scrolls): not the form.
+bool placedByScrollArea(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent)
+        return false;
+    if (qobject_cast<const QAbstractScrollArea *>(parent))
+        return true;
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+    return area && area->viewport() == parent;
+}
+
+// Sets both bounds of `widget` without passing through a minimum larger than
+// the maximum.
+void setBounds(QWidget *widget, QSize minimum, QSize maximum)
+{
+    if (minimum.width() > widget->maximumWidth() || minimum.height() > widget->maximumHeight()) {
+        widget->setMaximumSize(maximum);
+        widget->setMinimumSize(minimum);
+    } else {
+        widget->setMinimumSize(minimum);
+        widget->setMaximumSize(maximum);
+    }
+}
+
+} // namespace
+
+FullScreen::FullScreen(QWidget *window, WindowPlacement *placement)
+    : QObject(window)
+    , m_window(window)
+    , m_placement(placement)
+    , m_design(placement ? placement->designSize() : window->size())
+{
+    // The balls, the cells and the background, drawn at the screen's pixels.
+    ImageControl::setRedraw(&BallArt::drawnAt);
+}
+
+qreal FullScreen::factorFor(QSize area, QSize design)
+{
+    if (design.isEmpty() || area.isEmpty())
+        return 1.0;
+    return std::min(qreal(area.width()) / design.width(), qreal(area.height()) / design.height());
+}
+
+void FullScreen::toggle()
+{
+    if (m_active)
+        leave();
+    else
+        enter();
+}
+
+void FullScreen::enter()
+{
+    if (m_active)
+        return;
+    keepDesign();
+    m_active = true;
+    m_normal = m_window->geometry();
+    if (m_placement)
+        m_placement->standAside(true);
+    m_window->installEventFilter(this);
+    // The window manager gives a window of fixed size no other.
+    m_window->setMinimumSize(0, 0);
+    m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_window->showFullScreen();
+    // Where the platform makes it full screen at once, the size is there
+    // already; elsewhere it comes with a resize.
+    if (m_window->isFullScreen() && m_window->size() != m_normal.size())
+        scaleTo(m_window->size());
+}
+
+void FullScreen::leave()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_window->removeEventFilter(this);
+    m_window->showNormal();
+    apply(1.0, 0, 0);
+    m_window->setFixedSize(m_normal.size());
+    m_window->setGeometry(m_normal);
+    if (m_placement)
+        m_placement->standAside(false);
+}
+
+bool FullScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && m_active) {
+        if (event->type() == QEvent::Resize && m_window->isFullScreen())
+            scaleTo(m_window->size());
+        else if (event->type() == QEvent::Paint && m_top > 0)
+            paintMargins();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FullScreen::keepDesign()
+{
+    if (m_kept)
+        return;
+    m_kept = true;
+    for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+        if (widget->isWindow() || widget->window() != m_window || placedByScrollArea(widget))
+            continue;
+        WidgetDesign d;
+        d.widget = widget;
+        d.minimum = widget->minimumSize();
+        d.maximum = widget->maximumSize();
+        const QWidget *parent = widget->parentWidget();
+        d.placed = parent && !parent->layout();
+        d.geometry = widget->geometry();
+        d.fontPixelSize = widget->property(PropertyNames::fontPixelSize).toInt();
+        d.font = widget->font();
+        m_widgets.append(d);
+    }
+    for (QLayout *layout : m_window->findChildren<QLayout *>()) {
+        const QWidget *owner = layout->parentWidget();
+        if (!owner || owner->window() != m_window || placedByScrollArea(owner))
+            continue;
+        LayoutDesign d;
+        d.layout = layout;
+        d.margins = layout->contentsMargins();
+        if (const auto *grid = qobject_cast<const QGridLayout *>(layout)) {
+            d.horizontalSpacing = grid->horizontalSpacing();
+            d.verticalSpacing = grid->verticalSpacing();
+        } else {
+            d.horizontalSpacing = d.verticalSpacing = layout->spacing();
+        }
+        d.row = qobject_cast<const QHBoxLayout *>(layout) != nullptr;
+        m_layouts.append(d);
+        for (int i = 0; i < layout->count(); ++i) {
+            if (QSpacerItem *spacer = layout->itemAt(i)->spacerItem())
+                m_spacers.append({spacer, spacer->sizeHint(), spacer->sizePolicy()});
+        }
+    }
+}
+
+void FullScreen::scaleTo(QSize area)
+{
+    const qreal k = factorFor(area, m_design);
+    const int width = qRound(m_design.width() * k), height = qRound(m_design.height() * k);
+    apply(k, std::max(0, (area.width() - width) / 2), std::max(0, (area.height() - height) / 2));
+}
+
+void FullScreen::apply(qreal k, int left, int top)
+{
+    const auto scaled = [k](int v) { return v <= 0 || v >= QWIDGETSIZE_MAX ? v : qRound(v * k); };
+    const auto scaledSize = [&scaled](QSize s) { return QSize(scaled(s.width()), scaled(s.height())); };
+    m_factor = k;
+    m_left = left;
+    m_top = top;
+    if (k == 1.0)
+        m_window->setProperty(PropertyNames::designScale, QVariant());
+    else
+        m_window->setProperty(PropertyNames::designScale, k);
+
+    for (const WidgetDesign &d : std::as_const(m_widgets)) {
+        QWidget *widget = d.widget;
+        if (!widget)
+            continue;
+        if (d.fontPixelSize > 0) {
+            QFont font = d.font;
+            if (k != 1.0)
+                font.setPixelSize(std::max(1, qRound(d.fontPixelSize * k)));
+            widget->setFont(font);
+        }
+        setBounds(widget, scaledSize(d.minimum), scaledSize(d.maximum));
+        if (d.placed) {
+            // From its edges, so that controls that touch in the design
+            // touch at any factor.
+            const QRect g = d.geometry;
+            const int x = qRound(g.x() * k), y = qRound(g.y() * k);
+            widget->setGeometry(x, y, qRound((g.x() + g.width()) * k) - x, qRound((g.y() + g.height()) * k) - y);
+        }
+    }
+    const QLayout *form = m_window->layout();
+    const int right = m_window->width() - left - qRound(m_design.width() * k);
+    for (const LayoutDesign &d : std::as_const(m_layouts)) {
+        QLayout *layout = d.layout;
+        if (!layout)
+            continue;
+        QMargins m(scaled(d.margins.left()), scaled(d.margins.top()), scaled(d.margins.right()),
+                   scaled(d.margins.bottom()));
+        if (d.row && k != 1.0) {
+            m.setLeft(m.left() + left);
+            m.setRight(m.right() + std::max(0, right));
+        }
+        if (layout == form && k != 1.0) {
+            m.setTop(m.top() + top);
+            m.setBottom(m.bottom() + top);
+        }
+        layout->setContentsMargins(m);
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            grid->setHorizontalSpacing(scaled(d.horizontalSpacing));
+            grid->setVerticalSpacing(scaled(d.verticalSpacing));
+        } else {
+            layout->setSpacing(scaled(d.horizontalSpacing));
+        }
+    }
+    for (const SpacerDesign &d : std::as_const(m_spacers)) {
+        const QSize s = scaledSize(d.size);
+        d.spacer->changeSize(s.width(), s.height(), d.policy.horizontalPolicy(), d.policy.verticalPolicy());
+    }
+    // Laid out at once, the window first, then each control within: the
+    // first frame shows the design at its new factor.
+    if (QLayout *layout = m_window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    for (const WidgetDesign &d : std::as_const(m_widgets)) {
+        if (d.widget && d.widget->layout())
+            d.widget->layout()->activate();
+    }
+    m_window->update();
+}
+
+// Above and below a design narrower than the screen is high, the colours of
+// the bands there.
+void FullScreen::paintMargins()
+{
+    const auto bandAt = [this](int y) -> QColor {
+        const QPoint at(m_window->width() / 2, y);
+        for (const RectangleShape *shape : m_window->findChildren<RectangleShape *>()) {
+            if (qobject_cast<const RoundRectShape *>(shape) || !shape->isVisible())
+                continue;
+            if (QRect(shape->mapTo(m_window, QPoint()), shape->size()).contains(at))
+                return shape->fillColor();
+        }
+        return m_window->palette().color(m_window->backgroundRole());
+    };
+    QPainter p(m_window);
+    p.fillRect(0, 0, m_window->width(), m_top, bandAt(m_top));
+    const int bottom = m_window->height() - m_top;
+    p.fillRect(0, bottom, m_window->width(), m_top, bandAt(bottom - 1));
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef FULLSCREEN_H
+#define FULLSCREEN_H
+
+#include <QFont>
+#include <QList>
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QSizePolicy>
+
+class QEvent;
+class QLayout;
+class QSpacerItem;
+class QWidget;
+class WindowPlacement;
+
+// A window of fixed design shown full screen on the screen it is on, its
+// whole design scaled by one factor: the largest at which the design fits
+// the screen, the design centred. The bands that run the window's width run
+// the screen's; what is left above and below the design takes the colour of
+// the band beside it.
+//
+// The design's geometry (sizes, margins, spacings, fonts, the places of
+// controls laid out by hand) is kept aside the first time, and scaled from
+// there, so that back in the window every control is where the form put it.
+// The window's placement stands aside meanwhile; back in the window, the
+// window has the place and size it had before.
+class FullScreen : public QObject
+{
+    Q_OBJECT
+
+public:
+    FullScreen(QWidget *window, WindowPlacement *placement);
+
+    bool isActive() const { return m_active; }
+    void enter();
+    void leave();
+    void toggle();
+
+    // The factor the design is drawn at: 1 in the window.
+    qreal factor() const { return m_factor; }
+
+    // The largest factor at which `design` fits `area`.
+    static qreal factorFor(QSize area, QSize design);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct WidgetDesign {
+        QPointer<QWidget> widget;
+        QSize minimum, maximum;
+        QRect geometry; // for a control placed by hand, not by a layout
+        bool placed = false;
+        QFont font;
+        int fontPixelSize = 0;
+    };
+    struct LayoutDesign {
+        QPointer<QLayout> layout;
+        QMargins margins;
+        int horizontalSpacing = -1, verticalSpacing = -1;
+        bool row = false; // lays its controls from the window's left and right edges
+    };
+    struct SpacerDesign {
+        QSpacerItem *spacer;
+        QSize size;
+        QSizePolicy policy;
+    };
+
+    void keepDesign();
+    void scaleTo(QSize area);
+    void apply(qreal k, int left, int top);
+    void paintMargins();
+
+    QWidget *m_window;
+    WindowPlacement *m_placement;
+    QSize m_design;
+    bool m_active = false;
+    bool m_kept = false;
+    qreal m_factor = 1.0;
+    int m_left = 0, m_top = 0; // the design's offset on the screen
+    QRect m_normal;            // the window's geometry before full screen
+    QList<WidgetDesign> m_widgets;
+    QList<LayoutDesign> m_layouts;
+    QList<SpacerDesign> m_spacers;
+};
+
+#endif

@@ -1,0 +1,200 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The game full screen on the current X display, under openbox, judged from
+the screen: F11 makes the window cover the screen; the design, scaled by the
+largest factor that fits and centred, shows its bands from one edge of the
+screen to the other; a whole game is played by clicks where the scaled
+design draws the buttons and the ball, the number plate as shown after each
+draw read back by tesseract; F11 again gives the window back its place and
+size. With --shots FOLDER, pictures of the screen go there.
+
+Usage: fullscreen.py [--shots FOLDER] <scale> <program> [arguments...]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+from Xlib import display
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from checks import check, finish, give_up, started, stop_started
+import xdesktop
+
+args = sys.argv[1:]
+shots = None
+if args[:1] == ["--shots"]:
+    shots, args = args[1], args[2:]
+scale, program = float(args[0]), args[1:]
+
+d = display.Display()
+screen_w, screen_h = d.screen().width_in_pixels, d.screen().height_in_pixels
+work = tempfile.mkdtemp()
+env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), QT_SCALE_FACTOR=str(scale))
+env.pop("QT_QPA_PLATFORM", None)
+
+wm, said = xdesktop.start_window_manager(d, "openbox", env, os.path.join(work, "wm.log"))
+if wm is None:
+    give_up("openbox manages the screen (%s)" % said)
+started.append(wm)
+game = subprocess.Popen(program, env=env)
+started.append(game)
+print("screen %d x %d, scale %g" % (screen_w, screen_h, scale), flush=True)
+
+
+def game_window():
+    for top in xdesktop.shown_tops(d):
+        for win in [top] + list(top.query_tree().children):
+            if xdesktop.title(d, win) == "Tavorin !":
+                return win
+    return None
+
+
+win = xdesktop.wait_for(d, game_window, 30)
+if not win:
+    give_up("the game window shows")
+
+
+def settled_rect(seconds=10):
+    """The window's rectangle once two looks in a row agree."""
+    found = xdesktop.settled(lambda: [xdesktop.rect_of(d, win)], seconds, lambda a, b: a == b, agree=3)
+    return found[0] if found else None
+
+
+before = settled_rect()
+print("window at %s" % (before,), flush=True)
+
+# The design of 800 x 640 at the screen's pixels: the factor and its offset.
+K = min(screen_w / 800, screen_h / 640)
+OX, OY = (screen_w - 800 * K) / 2, (screen_h - 640 * K) / 2
+
+
+def at(x, y):
+    return OX + x * K, OY + y * K
+
+
+def box(x, y, w, h):
+    """A rectangle of the design on the screen, a pixel inside its edges."""
+    sx, sy = at(x, y)
+    return (round(sx) + 1, round(sy) + 1, max(1, round(w * K) - 2), max(1, round(h * K) - 2))
+
+
+def screen_settled(rect, seconds=20):
+    from PIL import ImageChops
+    found = xdesktop.settled(lambda: [xdesktop.grab(d, *rect)], seconds,
+                             lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None)
+    if found is None:
+        give_up("the screen at %s settles (within %d s)" % (rect, seconds))
+    return found[0]
+
+
+def shot(name):
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        path = os.path.join(shots, "fullscreen-%dx%d-%g-%s.png" % (screen_w, screen_h, scale, name))
+        subprocess.run(["import", "-window", "root", path], check=True)
+        print("picture: %s" % path, flush=True)
+
+
+xdesktop.key(d, "F11")
+covers = xdesktop.wait_for(d, lambda: settled_rect() == (0, 0, screen_w, screen_h), 20)
+check(covers, "after F11 the window covers the screen (%s)" % (xdesktop.rect_of(d, win),))
+if not covers:
+    give_up("full screen")
+
+# The bands from edge to edge: the title and number bands' red, the draw
+# band's white, at the screen's edges and beside the design.
+RED, WHITE = (0x8E, 0x05, 0x19), (0xFF, 0xFF, 0xFF)
+edge = int(K) + 2
+columns = [edge, screen_w - 1 - edge]
+if OX >= 4:
+    columns += [int(OX / 2), screen_w - 1 - int(OX / 2)]
+for what, y, colour in (("title band", 24, RED), ("draw band", 640 - 72, WHITE), ("number band", 640 - 4, RED)):
+    row = screen_settled((0, round(at(0, y)[1]), screen_w, 1))
+    seen = [row.getpixel((x, 0)) for x in columns]
+    check(all(c == colour for c in seen), "the %s reaches the screen's edges (%s)" % (what, seen))
+shot("first-screen")
+
+
+def click(x, y):
+    xdesktop.click(d, *at(x, y))
+
+
+def plate_picture(draw):
+    """The number plate as shown, kept for reading: its brown digits black on
+    white."""
+    from PIL import Image
+    # Inside the pill, whose ends lie on the band's red.
+    picture = screen_settled(box(330, 598, 140, 36))
+    grey = picture.convert("L").point(lambda v: 0 if v < 170 else 255)
+    # tesseract reads these best at about the size they have at 1920 x 1080.
+    grey = grey.resize((round(grey.width * 57 / grey.height), 57), Image.LANCZOS)
+    framed = Image.new("L", (grey.width + 60, grey.height + 60), 255)
+    framed.paste(grey, (30, 30))
+    grey = framed
+    path = os.path.join(work, "plate-%02d.png" % draw)
+    grey.save(path)
+    return path
+
+
+def read_numbers(paths):
+    """What tesseract reads on each picture: a number, or None. (One run for
+    all of them: tesseract takes longer to start than to read a plate.)"""
+    listing = os.path.join(work, "plates.txt")
+    with open(listing, "w") as f:
+        f.write("\n".join(paths) + "\n")
+    out = subprocess.run(["tesseract", listing, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
+                         capture_output=True, text=True).stdout
+    pages = [p.strip() for p in out.split("\f")][:len(paths)]
+    # As a line, a lone digit may go unread: then as a word.
+    for i, page in enumerate(pages):
+        if not page.isdigit():
+            pages[i] = subprocess.run(["tesseract", paths[i], "-", "--psm", "8", "-c",
+                                       "tessedit_char_whitelist=0123456789"], capture_output=True, text=True).stdout.strip()
+    return [int(p) if p.isdigit() else None for p in pages]
+
+
+BALL = box(350, 246, 100, 100)
+
+
+def differs(a, b):
+    from PIL import ImageChops
+    return ImageChops.difference(a, b).getbbox() is not None
+
+
+click(800 - 10 - 38 - 5 - 57.5, 24)          # "Nouveau"
+question = xdesktop.wait_for(d, lambda: xdesktop.grab(d, *box(10, 48, 415, 48)).getpixel((2, 2)) != WHITE, 10)
+check(question, "a click on \"Nouveau\" asks the question")
+shot("question")
+click(800 - 10 - 73 - 10 - 36.5, 72)           # "Oui"
+board = xdesktop.wait_for(d, lambda: xdesktop.grab(d, *box(200, 68, 400, 360)).getpixel((5, 5)) != (255, 255, 255),
+                          10)
+check(board, "a click on \"Oui\" brings up the board")
+
+plates = []
+empty = screen_settled(BALL)
+for draw in range(1, 91):
+    click(400, 568)                              # "Tirer un numéro"
+    ball = xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), empty), 10)
+    if not ball:
+        give_up("draw %d shows the ball" % draw)
+    plates.append(plate_picture(draw))
+    if draw == 45:
+        shot("ball")
+    shown = screen_settled(BALL)
+    click(400, 296)                              # the ball
+    if not xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), shown), 10):
+        give_up("draw %d: a click on the ball puts it away" % draw)
+    empty = screen_settled(BALL)
+numbers = read_numbers(plates)
+misread = [(draw, n) for draw, n in enumerate(numbers, 1) if n is None or not 1 <= n <= 90 or n in numbers[:draw - 1]]
+check(not misread, "the number plate reads back a new number from 1 to 90 after each of the 90 draws%s"
+      % (" (misread: %s)" % misread if misread else ""))
+check(sorted(n for n in numbers if n) == list(range(1, 91)), "the 90 numbers are drawn once each")
+shot("game-over")
+
+xdesktop.key(d, "F11")
+back = xdesktop.wait_for(d, lambda: settled_rect() == before, 20)
+check(back, "F11 again gives the window back its place and size %s (%s)" % (before, xdesktop.rect_of(d, win)))
+stop_started()
+finish()

@@ -1,0 +1,565 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game window full screen (F11): the whole design scaled by one factor
+// and centred, the bands to the screen's edges, every control where it is
+// drawn, the pictures drawn at the screen's pixels, and the window as it was
+// once back. The screens come from tests/offscreen-fullscreen.json.
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMap>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "ballart.h"
+#include "gamewindows.h"
+#include "propertynames.h"
+#include "rectangleshape.h"
+
+class tst_FullScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keys();
+    void scaledAndCentred_data();
+    void scaledAndCentred();
+    void wholeGameByClicksAtScaledPlaces_data();
+    void wholeGameByClicksAtScaledPlaces();
+    void helpDialogCentred();
+    void windowAsItWasAfterward();
+    void accessibleTreeUnchanged();
+    void picturesAtTheScreensPixels_data();
+    void picturesAtTheScreensPixels();
+};
+
+namespace {
+
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s;
+    return nullptr;
+}
+
+// Moves the window to a screen of the same scale (the platform here does not
+// follow a window to a screen of another scale: each scale has its run, see
+// tests/CMakeLists.txt).
+bool moveTo(TForm1 *f, const QString &name)
+{
+    QScreen *target = screenNamed(name);
+    if (!target)
+        return false;
+    if (f->screen() != target)
+        f->windowHandle()->setScreen(target);
+    // Every screen here holds the window at its design size.
+    return QTest::qWaitFor([&] {
+        return f->screen() == target && f->isVisible() && f->size() == QSize(800, 640)
+               && f->windowHandle()->geometry().size() == QSize(800, 640);
+    });
+}
+
+// The run's screens, in their order: each run has two or more of one scale.
+QString screenName(int i)
+{
+    return QGuiApplication::screens().value(i)->name();
+}
+
+// Where the design lies on a screen of `size`: its factor and its offset.
+struct Placement {
+    qreal k;
+    QPointF offset;
+    QPointF at(QPointF design) const { return offset + design * k; }
+    QRectF rect(QRect design) const { return QRectF(at(design.topLeft()), QSizeF(design.size()) * k); }
+};
+
+Placement placementFor(QSize screen)
+{
+    const qreal k = std::min(screen.width() / 800.0, screen.height() / 640.0);
+    return {k, QPointF((screen.width() - 800 * k) / 2, (screen.height() - 640 * k) / 2)};
+}
+
+bool enterFullScreen(TForm1 *f)
+{
+    QTest::keyClick(f, Qt::Key_F11);
+    const QSize screen = f->screen()->geometry().size();
+    return QTest::qWaitFor([&] { return f->isFullScreen() && f->size() == screen; });
+}
+
+// Within the rounding of the design's own half pixels, scaled.
+bool near(const QRect &actual, const QRectF &expected, qreal k)
+{
+    const qreal slack = 1 + k / 2;
+    return std::abs(actual.left() - expected.left()) <= slack && std::abs(actual.top() - expected.top()) <= slack
+           && std::abs(actual.width() - expected.width()) <= slack
+           && std::abs(actual.height() - expected.height()) <= slack;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The mean and largest difference of the colour channels of two pictures
+// of one size.
+struct Difference {
+    double mean = 0;
+    int max = 0;
+};
+
+Difference difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    Difference d;
+    if (x.size() != y.size())
+        return {255, 255};
+    long long sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            for (const int shift : {0, 8, 16}) {
+                const int c = std::abs(int((p[col] >> shift) & 0xFF) - int((q[col] >> shift) & 0xFF));
+                sum += c;
+                d.max = std::max(d.max, c);
+            }
+        }
+    }
+    d.mean = double(sum) / (3.0 * x.width() * x.height());
+    return d;
+}
+
+// What the window shows, at the screen's pixels.
+QImage shown(QWidget *window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage shownAt(QWidget *control)
+{
+    const QImage all = shown(control->window());
+    const qreal dpr = control->devicePixelRatioF();
+    const QRect r = windowRect(control);
+    return all.copy(QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize()));
+}
+
+// Every control's geometry, font and visibility, by name.
+QMap<QString, QString> layoutOf(TForm1 *f)
+{
+    QMap<QString, QString> out;
+    for (QWidget *w : f->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || w->isWindow())
+            continue;
+        // A hidden control is laid out again when it shows.
+        out.insert(w->objectName(), QStringLiteral("%1 font %2 %3 min %4x%5 max %6x%7")
+                                        .arg(w->isVisible() ? describe(windowRect(w)) : QStringLiteral("hidden"))
+                                        .arg(w->font().pixelSize())
+                                        .arg(w->isVisible())
+                                        .arg(w->minimumWidth()).arg(w->minimumHeight())
+                                        .arg(w->maximumWidth()).arg(w->maximumHeight()));
+    }
+    return out;
+}
+
+} // namespace
+
+void tst_FullScreen::keys()
+{
+    GameWindows windows;
+    QVERIFY(windows.exposed());
+    QVERIFY(windows.activate());
+    TForm1 *f = windows.form1();
+    QVERIFY(moveTo(f, screenName(0)));
+    const QRect before = f->geometry();
+
+    QVERIFY(enterFullScreen(f));
+    QCOMPARE(f->geometry(), f->screen()->geometry());
+    QTest::keyClick(f, Qt::Key_F11);
+    QTRY_VERIFY(!f->isFullScreen());
+    QTRY_COMPARE(f->geometry(), before);
+
+    // Escape brings it back when nothing is asked...
+    QVERIFY(enterFullScreen(f));
+    QTest::keyClick(f, Qt::Key_Escape);
+    QTRY_VERIFY(!f->isFullScreen());
+    QTRY_COMPARE(f->geometry(), before);
+
+    // ...and answers "Non" when the question is up, in full screen still.
+    QVERIFY(enterFullScreen(f));
+    QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(f->ToolBar4->isVisible());
+    QTest::keyClick(f, Qt::Key_Escape);
+    QVERIFY(!f->ToolBar4->isVisible());
+    QVERIFY(f->Button1->isEnabled());
+    QVERIFY(f->isFullScreen());
+    QTest::keyClick(f, Qt::Key_Escape);
+    QTRY_VERIFY(!f->isFullScreen());
+
+    // F11 with a modifier is not F11; the game's keys go on in full screen.
+    QTest::keyClick(f, Qt::Key_F11, Qt::ShiftModifier);
+    QVERIFY(!f->isFullScreen());
+    QVERIFY(enterFullScreen(f));
+    QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+    QTest::mouseClick(f->Button3, Qt::LeftButton);
+    QTest::keyClick(f, Qt::Key_Space);
+    QVERIFY(f->Image91->isVisible());
+    QTest::keyClick(f, Qt::Key_Space);
+    QVERIFY(!f->Image91->isVisible());
+    QCOMPARE(partie, 1);
+    QTest::keyClick(f, Qt::Key_F11);
+    QTRY_COMPARE(f->geometry(), before);
+}
+
+void tst_FullScreen::scaledAndCentred_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("confirming");
+    QTest::newRow("1920x1080") << "hd" << false;
+    QTest::newRow("1920x1080, the question up") << "hd" << true;
+    QTest::newRow("3840x2160") << "uhd" << false;
+    QTest::newRow("3840x2160 at scale 2") << "uhd2" << false;
+    QTest::newRow("1280x1024 at scale 2") << "tall2" << false;
+    QTest::newRow("1024x1280, upright") << "upright" << false;
+    QTest::newRow("1024x1280, upright, the question up") << "upright" << true;
+}
+
+void tst_FullScreen::scaledAndCentred()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, confirming);
+    if (!screenNamed(screen))
+        QSKIP("The screen is another run's");
+    GameWindows windows;
+    QVERIFY(windows.exposed());
+    TForm1 *f = windows.form1();
+    QVERIFY(moveTo(f, screen));
+    reachState(f, QStringLiteral("pending"));
+    if (confirming)
+        userClick(f->Button1);
+    QCOMPARE(f->size(), QSize(800, 640));
+    // The design, as the window lays it out.
+    const QList<QWidget *> controls = {f->ToolBar3, f->Label3, f->Button1, f->Button5, f->ToolBar1, f->Button2,
+                                       f->ToolBar2, f->RoundRect1, f->Image92, f->Panel1, f->Image91, f->Image1,
+                                       f->Image47, f->Image90, f->ToolBar4, f->Label4, f->Button3, f->Button4};
+    QMap<QWidget *, QRect> design;
+    for (QWidget *c : controls)
+        if (c->isVisible())
+            design.insert(c, windowRect(c));
+    const QMap<QWidget *, int> fonts = {{f->Label1, f->Label1->font().pixelSize()},
+                                        {f->Button2, f->Button2->font().pixelSize()},
+                                        {f->Label3, f->Label3->font().pixelSize()}};
+
+    QVERIFY(enterFullScreen(f));
+    const QRect area = f->screen()->geometry();
+    QCOMPARE(f->geometry(), area);
+    const Placement at = placementFor(area.size());
+    QCOMPARE(f->property(PropertyNames::designScale).toReal(), at.k);
+    const qreal dpr = f->devicePixelRatioF();
+
+    // Each control where the design puts it; the bands the screen's width.
+    for (auto it = design.cbegin(); it != design.cend(); ++it) {
+        QWidget *c = it.key();
+        QRectF expected = at.rect(it.value());
+        if (c->parentWidget() == f && c->maximumWidth() == QWIDGETSIZE_MAX) {
+            expected.setLeft(0);
+            expected.setRight(area.width());
+        }
+        QTRY_VERIFY2(near(windowRect(c), expected, at.k),
+                     qPrintable(QStringLiteral("%1 at %2, expected %3,%4 %5x%6")
+                                    .arg(c->objectName(), describe(windowRect(c)))
+                                    .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())));
+    }
+    // The texts at their size: the fonts, not the pixels, scaled.
+    for (auto it = fonts.cbegin(); it != fonts.cend(); ++it)
+        QCOMPARE(it.key()->font().pixelSize(), qRound(it.value() * at.k));
+
+    // The bands' colours from one edge of the screen to the other, past the
+    // design's own edges; above and below the design, the colours of the
+    // bands there.
+    const QImage image = shown(f);
+    QCOMPARE(image.size(), (QSizeF(area.size()) * dpr).toSize());
+    const int edge = int(std::ceil(at.k * dpr)) + 1; // inside the title band's outline
+    const QRgb red = 0xFF8E0519, white = 0xFFFFFFFF;
+    const auto rowOf = [&](qreal designY) { return int((at.offset.y() + designY * at.k) * dpr); };
+    struct Row {
+        const char *what;
+        int y;
+        QRgb colour;
+    };
+    QList<Row> rows = {{"title band", rowOf(24), red},
+                       {"number band", rowOf(640 - 4), red},
+                       {"draw band", rowOf(640 - 48 - 24), white},
+                       {"content area", rowOf(confirming ? 48 + 48 + 4 : 48 + 4), white}};
+    if (at.offset.y() >= 2) {
+        rows.append({"above the design", int(at.offset.y() * dpr / 2), red});
+        rows.append({"below the design", image.height() - 1 - int(at.offset.y() * dpr / 2), red});
+    }
+    for (const Row &row : rows) {
+        QList<int> columns = {edge, image.width() / 2 - 1 - int(at.k * 300 * dpr), image.width() - 1 - edge};
+        if (at.offset.x() >= 2)
+            columns << int(at.offset.x() * dpr / 2); // left of the design
+        for (const int x : std::as_const(columns)) {
+            if (QByteArray(row.what) == "number band" && std::abs(x - image.width() / 2) < 110 * at.k * dpr)
+                continue; // the number plate
+            QVERIFY2(image.pixel(x, row.y) == row.colour,
+                     qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(QLatin1String(row.what)).arg(x).arg(row.y)
+                                    .arg(image.pixel(x, row.y), 8, 16)));
+        }
+    }
+}
+
+void tst_FullScreen::wholeGameByClicksAtScaledPlaces_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("1920x1080") << "hd";
+    QTest::newRow("3840x2160") << "uhd";
+    QTest::newRow("3840x2160 at scale 2") << "uhd2";
+}
+
+// Clicks where the design, scaled, draws each control: a whole game, then a
+// new one started.
+void tst_FullScreen::wholeGameByClicksAtScaledPlaces()
+{
+    QFETCH(QString, screen);
+    if (!screenNamed(screen))
+        QSKIP("The screen is another run's");
+    GameWindows windows;
+    QVERIFY(windows.exposed());
+    TForm1 *f = windows.form1();
+    QVERIFY(moveTo(f, screen));
+    // The design's places, from the window: the question, then the ball.
+    QMap<Control, QPoint> design;
+    for (const Control c : {Nouveau, Draw, Help})
+        design.insert(c, windowRect(widgetOf(f, c)).center());
+    userClick(f->Button1);
+    design.insert(Oui, windowRect(f->Button3).center());
+    design.insert(Non, windowRect(f->Button4).center());
+    userClick(f->Button4);
+    QVERIFY(enterFullScreen(f));
+    const Placement at = placementFor(f->size());
+    const auto click = [&](Control c) {
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, at.at(design.value(c)).toPoint());
+    };
+
+    click(Nouveau);
+    QVERIFY(f->ToolBar4->isVisible());
+    click(Oui);
+    QVERIFY(f->Panel1->isVisible());
+    QCOMPARE(partie, 0);
+    const ArtworkIndex artwork;
+    QPoint ball;
+    for (int draw = 1; draw <= 90; ++draw) {
+        click(Draw);
+        QVERIFY2(f->Image91->isVisible(), qPrintable(QStringLiteral("draw %1").arg(draw)));
+        QCOMPARE(partie, draw);
+        if (draw == 1) {
+            // The ball lies at the design's place, scaled.
+            QVERIFY(near(windowRect(f->Image91), at.rect(QRect(350, 48 + 248 - 50, 100, 100)), at.k));
+            ball = windowRect(f->Image91).center();
+        }
+        const int n = f->Label1->text().toInt();
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, ball);
+        QVERIFY(!f->Image91->isVisible());
+        ImageControl *cell = f->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+        QCOMPARE(artwork(cell), n);
+        // The cell where the board, scaled, puts it.
+        const QRect board = windowRect(f->Panel1);
+        const QRect inBoard(40 * ((n - 1) % 10), 40 * ((n - 1) / 10), 40, 40);
+        QVERIFY(near(windowRect(cell), QRectF(QPointF(board.topLeft()) + QPointF(inBoard.topLeft()) * at.k,
+                                              QSizeF(inBoard.size()) * at.k), at.k));
+    }
+    QCOMPARE(partie, -1);
+    QVERIFY(!f->Button2->isEnabled());
+    QVERIFY(f->ListBox1->count() == 0);
+    // Where "Tirer un numéro" is drawn disabled, a click does nothing.
+    click(Draw);
+    QVERIFY(!f->Image91->isVisible());
+    click(Nouveau);
+    click(Non);
+    QVERIFY(!f->ToolBar4->isVisible());
+    click(Nouveau);
+    click(Oui);
+    QCOMPARE(partie, 0);
+    QCOMPARE(f->ListBox1->count(), 90);
+    QVERIFY(f->isFullScreen());
+}
+
+void tst_FullScreen::helpDialogCentred()
+{
+    GameWindows windows;
+    QVERIFY(windows.exposed());
+    TForm1 *f = windows.form1();
+    QVERIFY(moveTo(f, screenName(1)));
+    QVERIFY(enterFullScreen(f));
+    const Placement at = placementFor(f->size());
+    QPoint centre, expected = f->geometry().center();
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        centre = box->frameGeometry().center();
+        auto *message = qobject_cast<QMessageBox *>(box);
+        seen = message && message->text() == TForm1::helpText();
+        static_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, at.at(QPointF(771, 24)).toPoint());
+    QVERIFY(seen);
+    QVERIFY2((centre - expected).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("dialog centred at %1,%2, the screen at %3,%4")
+                            .arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
+    QVERIFY(f->isFullScreen());
+}
+
+// Back in the window, every control, font and bound as before, after full
+// screen on screens of two sizes, the question up or not.
+void tst_FullScreen::windowAsItWasAfterward()
+{
+    GameWindows windows;
+    QVERIFY(windows.exposed());
+    TForm1 *f = windows.form1();
+    QVERIFY(moveTo(f, screenName(0)));
+    reachState(f, QStringLiteral("pending"));
+    userClick(f->Button1);
+    const QRect oui = windowRect(f->Button3), non = windowRect(f->Button4);
+    userClick(f->Button4);
+    const QRect before = f->geometry();
+    const QMap<QString, QString> layout = layoutOf(f);
+    const QSize minimum = f->minimumSize(), maximum = f->maximumSize();
+
+    QVERIFY(enterFullScreen(f));
+    QVERIFY(layoutOf(f) != layout);
+    QTest::keyClick(f, Qt::Key_F11);
+    QTRY_COMPARE(f->geometry(), before);
+    QTRY_COMPARE(layoutOf(f), layout);
+    QCOMPARE(f->minimumSize(), minimum);
+    QCOMPARE(f->maximumSize(), maximum);
+    QVERIFY(!f->property(PropertyNames::designScale).isValid());
+
+    // Full screen on another screen, the question asked and answered there.
+    QVERIFY(moveTo(f, screenName(1)));
+    QTRY_VERIFY(f->screen() == screenNamed(screenName(1)));
+    const QRect there = f->geometry();
+    QVERIFY(enterFullScreen(f));
+    userClick(f->Button1);
+    userClick(f->Button4);
+    QTest::keyClick(f, Qt::Key_Escape);
+    QTRY_VERIFY(!f->isFullScreen());
+    QTRY_COMPARE(f->geometry(), there);
+    QCOMPARE(layoutOf(f), layout);
+    // The question where it was, once asked again in the window.
+    userClick(f->Button1);
+    QTRY_COMPARE(windowRect(f->Button3), oui);
+    QCOMPARE(windowRect(f->Button4), non);
+}
+
+void tst_FullScreen::accessibleTreeUnchanged()
+{
+    GameWindows windows;
+    QVERIFY(windows.exposed());
+    TForm1 *f = windows.form1();
+    QVERIFY(moveTo(f, screenName(0)));
+    reachState(f, QStringLiteral("pending"));
+    const auto tree = [f] {
+        QStringList out;
+        std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *iface, int depth) {
+            if (!iface || iface->state().invisible)
+                return;
+            QStringList actions;
+            if (QAccessibleActionInterface *a = iface->actionInterface())
+                actions = a->actionNames();
+            out << QStringLiteral("%1%2 [%3] %4 {%5}")
+                       .arg(QString(depth, QLatin1Char(' ')), iface->text(QAccessible::Name))
+                       .arg(int(iface->role()))
+                       .arg(iface->text(QAccessible::Description), actions.join(QLatin1Char(',')));
+            for (int i = 0; i < iface->childCount(); ++i)
+                walk(iface->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(f), 0);
+        return out;
+    };
+    const QStringList before = tree();
+    QVERIFY(before.size() > 90);
+    // The window tells of F11 as the key of its toggle action, which does
+    // what the key does.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f);
+    QAccessibleActionInterface *toggle = window->actionInterface();
+    QVERIFY(toggle);
+    QCOMPARE(toggle->keyBindingsForAction(QAccessibleActionInterface::toggleAction()), QStringList{"F11"});
+    QCOMPARE(window->text(QAccessible::Accelerator), QStringLiteral("F11"));
+    toggle->doAction(QAccessibleActionInterface::toggleAction());
+    const QSize screen = f->screen()->geometry().size();
+    QTRY_VERIFY(f->isFullScreen() && f->size() == screen);
+    QCOMPARE(tree(), before);
+    // The press action of the ball works there as in the window.
+    QAccessibleInterface *ball = QAccessible::queryAccessibleInterface(f->Image91);
+    ball->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!f->Image91->isVisible());
+}
+
+void tst_FullScreen::picturesAtTheScreensPixels_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("3840x2160") << "uhd";
+    QTest::newRow("3840x2160 at scale 2") << "uhd2";
+    QTest::newRow("1920x1080") << "hd";
+}
+
+// The ball and the background drawn for the screen's pixels, not enlarged:
+// the same as drawn straight at that size. The figure for the 40 px ball
+// enlarged, which the window shows, is printed beside it.
+void tst_FullScreen::picturesAtTheScreensPixels()
+{
+    QFETCH(QString, screen);
+    if (!screenNamed(screen))
+        QSKIP("The screen is another run's");
+    GameWindows windows;
+    QVERIFY(windows.exposed());
+    TForm1 *f = windows.form1();
+    QVERIFY(moveTo(f, screen));
+    QVERIFY(enterFullScreen(f));
+
+    // The background, alone in the middle before a game.
+    const QImage background = shownAt(f->Image92);
+    const Difference b = difference(background, BallArt::background(background.size()));
+    QVERIFY2(b.mean < 0.01 && b.max <= 2,
+             qPrintable(QStringLiteral("background: mean %1, max %2").arg(b.mean).arg(b.max)));
+
+    userClick(f->Button1);
+    userClick(f->Button3);
+    userClick(f->Button2);
+    const int n = f->Label1->text().toInt();
+    const QImage ball = shownAt(f->Image91);
+    const QImage straight = BallArt::ballPicture(n, ball.width());
+    QCOMPARE(ball.width(), ball.height());
+    const QImage enlarged = windows.form2()->picture(n)->pixmap().toImage().scaled(
+        ball.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const Difference full = difference(ball, straight), blown = difference(enlarged, straight);
+    qInfo("ball %d at %d px: full screen against drawn at that size: mean %.3f, max %d; "
+          "the 40 px picture enlarged: mean %.3f, max %d",
+          n, ball.width(), full.mean, full.max, blown.mean, blown.max);
+    QVERIFY2(full.mean < 0.01 && full.max <= 2, "the ball is drawn at the screen's pixels");
+    QVERIFY(blown.mean > 10 * std::max(full.mean, 0.1));
+
+    // The cell the ball is put into, drawn at the cell's pixels too (the
+    // board then lays it at 80 % over the background).
+    QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, windowRect(f->Image91).center());
+    ImageControl *cell = f->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+    const QImage inCell = cell->grab().toImage();
+    const int side = std::min(inCell.width(), inCell.height());
+    QVERIFY(side >= qRound(40 * f->property(PropertyNames::designScale).toReal() * f->devicePixelRatioF()) - 1);
+    const QRect inner((inCell.width() - side) / 2, (inCell.height() - side) / 2, side, side);
+    const Difference c = difference(inCell.copy(inner), BallArt::ballPicture(n, side));
+    QVERIFY2(c.mean < 0.01 && c.max <= 2, qPrintable(QStringLiteral("cell: mean %1, max %2").arg(c.mean).arg(c.max)));
+}
+
+QTEST_MAIN(tst_FullScreen)
+#include "tst_fullscreen.moc"
