@@ -145,9 +145,12 @@ judge() { # description, log, folders...
     # What the search found instead, for the names planted.
     for name in "${planted[@]}"; do
         grep -qx "$name.dll" <<<"$(cut -d' ' -f1 <<<"$rows")" && continue
-        loads "$log" | awk '{ print tolower(substr($0, length($1) + 2)) }' | grep -qx "c:\\\\windows\\\\system32\\\\$name.dll" &&
+        if loads "$log" | awk '{ print tolower(substr($0, length($1) + 2)) }' | grep -qx "c:\\\\windows\\\\system32\\\\$name.dll"; then
             echo "    $name.dll: from System32"
-    done | sort -u
+        else
+            echo "    $name.dll: not loaded in this run"
+        fi
+    done | sort
     echo "    DLLs the program loaded: $(loads "$log" | awk '{ print $1 }' | sort | uniq -c | awk '{ printf "%d (process %s) ", $1, $2 }')"
 }
 
