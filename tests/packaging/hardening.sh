@@ -6,9 +6,12 @@
 #     protection and _FORTIFY_SOURCE. Where no libc call of the program can
 #     be fortified (no __*_chk import), the compile log (compile_commands.json
 #     or the package's build log) must show every source built with it.
-#   hardening.sh pe <program.exe> <objdump>
+#   hardening.sh pe <program.exe> <objdump> <its link map> <compile_commands.json>
 #     ASLR with high-entropy addresses, DEP, a relocation table, and no
-#     section both writable and executable.
+#     section both writable and executable; the strong stack protector, with
+#     its runtime linked in, guarding the program's own functions (the calls
+#     to the guard's failure in their code, read from the stripped program at
+#     the addresses the link map gives); _FORTIFY_SOURCE.
 #   hardening.sh deb <package.deb> <its -dbgsym package> <build log>
 #     The same ELF checks on the program the package installs.
 # A missing protection fails, with its name.
@@ -36,7 +39,8 @@ if [ "$kind" = elf ]; then
     ok "PIE: a position-independent executable" $?
     grep -q 'GNU_RELRO' <<<"$segments"; ok "RELRO: a read-only segment after relocation" $?
     grep -Eq '\(FLAGS\).*\bBIND_NOW\b|FLAGS_1.*\bNOW\b' <<<"$dynamic"; ok "BIND_NOW: symbols bound at start, so all of RELRO is read-only" $?
-    [ -n "$producers" ]; ok "the debug info names how each unit was compiled ($(wc -l <<<"$producers") distinct lines)" $?
+    lines=$(wc -l <<<"$producers")
+    [ -n "$producers" ]; ok "the debug info names how each unit was compiled ($lines distinct lines)" $?
     grep -qx '__stack_chk_fail' <<<"$imports" && ! grep -v -- '-fstack-protector-strong' <<<"$producers" | grep -q .
     ok "stack protector: every unit built with -fstack-protector-strong, and the guard's failure imported" $?
     endbr=$(objdump -d --no-show-raw-insn -j .text "$bin" | grep -c 'endbr64')
@@ -57,7 +61,8 @@ elif [ "$kind" = pe ]; then
     private=$("$objdump" -p "$bin") sections=$("$objdump" -h -w "$bin")
     chars=$(awk '$1 == "DllCharacteristics" { print $2 }' <<<"$private")
     chars=$((16#${chars:-0}))
-    [ $((chars & 0x0040)) -ne 0 ]; ok "ASLR: DYNAMIC_BASE (DllCharacteristics 0x$(printf %04x $chars))" $?
+    shown=$(printf %04x $chars)
+    [ $((chars & 0x0040)) -ne 0 ]; ok "ASLR: DYNAMIC_BASE (DllCharacteristics 0x$shown)" $?
     [ $((chars & 0x0020)) -ne 0 ]; ok "ASLR with high-entropy addresses: HIGH_ENTROPY_VA" $?
     [ $((chars & 0x0100)) -ne 0 ]; ok "DEP: NX_COMPAT" $?
     grep -Eq '^ *[0-9]+ +\.reloc ' <<<"$sections" && grep -q 'Base Relocation Directory' <<<"$private" &&
@@ -65,8 +70,52 @@ elif [ "$kind" = pe ]; then
     ok "a relocation table, so that the program can be moved" $?
     wx=$(awk '/^ *[0-9]+ / && /CODE/ && !/READONLY/ { print $2 }' <<<"$sections" | tr '\n' ' ')
     [ -z "$wx" ]; ok "no section both writable and executable${wx:+: $wx}" $?
+
+    map=$4 compiles=$5
+    # The program's own compiles: its sources, not Qt's or the tests'.
+    own=$(python3 -c 'import json, sys; print("\n".join(c["command"] for c in json.load(open(sys.argv[1]))))' "$compiles" |
+        grep -E -- '-o [^ ]*CMakeFiles/(tavorin|tavorin_core)\.dir/')
+    n=$(grep -c . <<<"$own")
+    ! grep -v -- '-fstack-protector-strong' <<<"$own" | grep -q . && [ "$n" -gt 5 ]
+    ok "stack protector: all $n compiles of the program's own code had -fstack-protector-strong" $?
+    ! grep -v -- '-D_FORTIFY_SOURCE=2' <<<"$own" | grep -q . && ! grep -Ev -- '-O[12s3]' <<<"$own" | grep -q .
+    ok "_FORTIFY_SOURCE: all $n had -D_FORTIFY_SOURCE=2 and optimisation" $?
+    # Where the link put the guard's failure, and the program's own code: the
+    # .text sections of its objects (one per function, the map's lines give
+    # each one's address and size).
+    fail_at=$(awk '$2 == "__stack_chk_fail" && $1 ~ /^0x/ { print $1 }' "$map" | head -n 1)
+    ssp=$(grep -oE '[^ (]*libssp\.a\([a-z_-]+\.o\)' "$map" | sed 's|.*/||' | sort -u | tr '\n' ' ')
+    [ -n "$fail_at" ] && grep -q 'libssp\.a(ssp\.o)' <<<"$ssp"
+    ok "the guard's runtime is in the program: __stack_chk_fail at $fail_at, from ${ssp:-nothing}" $?
+    # (mawk has no hexadecimal numbers of its own.)
+    hex='function hex(s,  i, v) { s = tolower(s); sub(/^0x/, "", s); v = 0
+        for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v }'
+    ranges=$(awk "$hex"'
+        /^ \.text[^ ]* +0x/ && NF == 4 { start = $2; size = $3; file = $4; found = 1 }
+        pending && NF == 3 && $1 ~ /^0x/ { start = $1; size = $2; file = $3; found = 1 }
+        { pending = ($0 ~ /^ \.text[^ ]* *$/) }
+        found && file ~ /CMakeFiles\/(tavorin|tavorin_core)\.dir\// && hex(size) > 0 {
+            printf "%.0f %.0f %s\n", hex(start), hex(start) + hex(size), file }
+        { found = 0 }' "$map")
+    calls=""
+    if [ -n "$fail_at" ]; then
+        calls=$("$objdump" -d --no-show-raw-insn -j .text "$bin" |
+            awk -v target="$(printf '%x' "$fail_at")" "$hex"'$2 == "call" && ($3 == target || $3 == "0x" target) {
+                sub(":", "", $1); printf "%.0f\n", hex($1) }')
+    fi
+    guarded=$(awk 'NR == FNR { at[NR] = $1; next } { for (i in at) if (at[i] >= $1 && at[i] < $2) { print $3; break } }' \
+        <(echo "$calls") <(echo "$ranges") | sort -u)
+    ncalls=$(awk 'NR == FNR { at[NR] = $1; next } { for (i in at) if (at[i] >= $1 && at[i] < $2) n++ } END { print n + 0 }' \
+        <(echo "$calls") <(echo "$ranges"))
+    nguarded=$(grep -c . <<<"$guarded") nobjects=$(cut -d' ' -f3 <<<"$ranges" | sort -u | grep -c .)
+    [ "$ncalls" -gt 0 ] && [ "$nguarded" -gt 0 ]
+    ok "stack protector in the program's own code: $ncalls calls to the guard's failure in its functions, from $nguarded of its $nobjects objects" $?
+    grep . <<<"$guarded" | sed 's|.*CMakeFiles/[a-z_]*\.dir/|    guarded: |'
+    chk=$(grep -oE 'libssp\.a\([a-z]+-chk\.o\)' <<<"$ssp" | sed 's/.*(//; s/-chk\.o)//' | tr '\n' ' ')
+    [ -n "$chk" ] || chk="none (no call in the program could be checked against its buffer size)"
+    echo "    fortified calls linked in: $chk"
 else
-    echo "usage: $0 elf <program> <debug info> <compile log> | pe <program.exe> <objdump>" >&2; exit 2
+    echo "usage: $0 elf <program> <debug info> <compile log> | pe <program.exe> <objdump> <link map> <compile_commands.json>" >&2; exit 2
 fi
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]
