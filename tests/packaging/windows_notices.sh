@@ -14,7 +14,8 @@ map=$build/tavorin.map notices=$build/THIRD-PARTY-NOTICES.txt
 zip=$build/tavorin-$version-win64.zip
 listing=$(unzip -Z1 "$zip" | sort)
 want=$(printf 'tavorin-%s-win64/%s\n' "$version" LICENSE.txt THIRD-PARTY-NOTICES.txt tavorin.exe | sort)
-[ "$listing" = "$want" ]; ok "the zip holds tavorin.exe, LICENSE.txt and THIRD-PARTY-NOTICES.txt (it holds: $(echo $listing))" $?
+[ "$listing" = "$want" ]; held=$?
+ok "the zip holds tavorin.exe, LICENSE.txt and THIRD-PARTY-NOTICES.txt (it holds: $(echo $listing))" $held
 unzip -q -d "$work" "$zip"
 tr -d '\r' <"$work/tavorin-$version-win64/LICENSE.txt" | cmp -s - "$src/LICENSE"
 ok "its LICENSE.txt is the GPL v3 of the source, with Windows line ends" $?
