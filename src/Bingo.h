@@ -2,6 +2,7 @@
 #ifndef BINGO_H
 #define BINGO_H
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 
 class QMessageBox;
 
+class HallView;
 class ImageControl;
 class QEvent;
 class QFocusEvent;
@@ -51,12 +53,15 @@ protected:
 
 private:
     void focusNextStep();
+    void toggleHallView();
 
     std::array<ImageControl *, 90> m_cells{};
     WindowPlacement *m_placement = nullptr;
     // Made once and shown again each time: a new native dialog for every
     // round trip costs the windowing system's bookkeeping for good.
     QMessageBox *m_help = nullptr;
+    // The room's view on a second screen, made when F5 asks for it.
+    QPointer<HallView> m_hall;
 };
 
 extern TForm1 *Form1;

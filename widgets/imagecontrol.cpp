@@ -108,6 +108,7 @@ void ImageControl::setPixmap(const QPixmap &pixmap)
     m_pixmap = pixmap;
     updateOpaque();
     OpacityPanel::updateWidget(this);
+    emit changed();
 }
 
 void ImageControl::setSource(const QString &fileName)
@@ -116,6 +117,7 @@ void ImageControl::setSource(const QString &fileName)
     m_pixmap = QPixmap();
     updateOpaque();
     OpacityPanel::updateWidget(this);
+    emit changed();
 }
 
 void ImageControl::updateOpaque()

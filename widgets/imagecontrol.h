@@ -43,6 +43,8 @@ public slots:
 
 signals:
     void clicked();
+    // Another picture was given to it.
+    void changed();
 
 protected:
     bool event(QEvent *event) override;
