@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
@@ -124,7 +125,7 @@ void HallView::follow()
     const QString number = m_game->Label1->text();
     if (number != m_number) {
         m_number = number;
-        update(plateRect());
+        update(numberRect());
     }
     const int ball = m_game->Image91->isVisible() ? std::max(0, pictureNumber(m_game->Image91)) : 0;
     if (ball != m_ball) {
@@ -162,6 +163,7 @@ void HallView::closeEvent(QCloseEvent *)
 void HallView::resizeEvent(QResizeEvent *)
 {
     layOut();
+    update(); // now, rather than with the next step of the game
 }
 
 // The board fills the height on the left; beside it, on the band's colour,
@@ -187,6 +189,19 @@ void HallView::layOut()
     m_bigBall = QImage();
     m_bigBallNumber = 0;
     m_numberFont.setPixelSize(std::max(1, qRound(ph * kPlateText)));
+
+    // Where any number's ink can fall in the plate, as drawText centres it.
+    const QFontMetrics metrics(m_numberFont);
+    QRect ink;
+    for (int n = 1; n <= 90; ++n) {
+        const QString text = QString::number(n);
+        const QRect tight = metrics.tightBoundingRect(text);
+        const int x = m_plateRect.x() + (m_plateRect.width() - metrics.horizontalAdvance(text)) / 2;
+        const int baseline = m_plateRect.y() + (m_plateRect.height() - metrics.height()) / 2 + metrics.ascent();
+        ink |= tight.translated(x, baseline);
+    }
+    const int spread = 2 + qRound(ph / 41.0); // antialiasing, and the rounding of the centring
+    m_numberRect = ink.adjusted(-spread, -spread, spread, spread) & m_plateRect;
 }
 
 QRect HallView::toLogical(const QRect &device) const
@@ -207,18 +222,14 @@ QRect HallView::plateRect() const
     return toLogical(m_plateRect);
 }
 
+QRect HallView::numberRect() const
+{
+    return toLogical(m_numberRect);
+}
+
 QRect HallView::ballRect() const
 {
     return toLogical(m_ballRect);
-}
-
-const QImage &HallView::bigBall()
-{
-    if (m_bigBallNumber != m_ball) {
-        m_bigBall = BallArt::ballPicture(m_ball, m_ballRect.width());
-        m_bigBallNumber = m_ball;
-    }
-    return m_bigBall;
 }
 
 // The balls are slow to draw at this size: those of a whole repaint (the
@@ -274,6 +285,28 @@ void HallView::paintEvent(QPaintEvent *event)
     const QRegion dirty = QTransform::fromScale(m_dpr, m_dpr).map(event->region());
     p.setClipRegion(dirty);
 
+    // A new ball is drawn on another core while the board's balls are, in a
+    // whole repaint; alone, here (the memory that a core's drawing takes
+    // stays with that core's allocator).
+    QSemaphore ballDrawn;
+    const bool newBall = m_ball > 0 && m_bigBallNumber != m_ball && dirty.intersects(m_ballRect);
+    const bool aside = newBall && m_board && dirty.contains(m_boardRect);
+    if (newBall) {
+        m_bigBall = QImage(); // not two of them at once
+        m_bigBallNumber = m_ball;
+        const int n = m_ball;
+        const int side = m_ballRect.width();
+        if (aside) {
+            QImage *target = &m_bigBall;
+            QThreadPool::globalInstance()->start([target, n, side, &ballDrawn] {
+                *target = BallArt::ballPicture(n, side);
+                ballDrawn.release();
+            });
+        } else {
+            m_bigBall = BallArt::ballPicture(n, side);
+        }
+    }
+
     p.fillRect(QRect(0, 0, m_bandRect.left(), m_bandRect.height()), m_ground);
     p.fillRect(m_bandRect, m_band);
     if (m_board && dirty.intersects(m_boardRect))
@@ -293,7 +326,9 @@ void HallView::paintEvent(QPaintEvent *event)
         }
         p.setRenderHint(QPainter::Antialiasing, false);
     }
+    if (aside)
+        ballDrawn.acquire();
     if (m_ball > 0 && dirty.intersects(m_ballRect))
-        p.drawImage(m_ballRect.topLeft(), bigBall());
+        p.drawImage(m_ballRect.topLeft(), m_bigBall);
     emit painted(event->region());
 }

@@ -54,6 +54,7 @@ public:
     // Where each part lies, in the window's coordinates.
     QRect cellRect(int n) const;
     QRect plateRect() const;
+    QRect numberRect() const; // the part of the plate a number changes
     QRect ballRect() const;
 
 signals:
@@ -72,7 +73,6 @@ private:
     void layOut();
     int pictureNumber(const QWidget *image) const;
     void paintCells(QPainter &p, const QRegion &dirty);
-    const QImage &bigBall();
     QRect toLogical(const QRect &device) const;
 
     QPointer<TForm1> m_game;
@@ -97,6 +97,7 @@ private:
     QRect m_boardRect;
     QRect m_bandRect;
     QRect m_plateRect;
+    QRect m_numberRect;
     QRect m_ballRect;
 
     // Pictures at the device size: the blank cell and the ball shown large.

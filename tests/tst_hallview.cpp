@@ -251,9 +251,9 @@ void tst_HallView::followsAWholeGame()
         QCOMPARE(hall->ball(), n);
         const QRegion drawn = paintedAfter(hall->ballRect());
         QVERIFY(drawn.contains(hall->ballRect()));
-        QVERIFY(drawn.contains(hall->plateRect()));
-        QVERIFY2((drawn - (QRegion(hall->plateRect()) + hall->ballRect())).isEmpty(),
-                 "a draw repaints the plate and the ball only");
+        QVERIFY(drawn.contains(hall->numberRect()));
+        QVERIFY2((drawn - (QRegion(hall->numberRect()) + hall->ballRect())).isEmpty(),
+                 "a draw repaints the number and the ball only");
 
         if (k == 40) { // "Nouveau" and "Non" with the ball pending
             userClick(f->Button1);
@@ -324,6 +324,7 @@ void tst_HallView::drawnAtTheScreensSize()
     QCOMPARE(brown & 0xFFFFFF, QRgb(0xA52A2A));
     const int ink = pixelsOf(shown, plate, brown);
     QVERIFY2(ink > plate.width() * plate.height() / 20, qPrintable(QString::number(ink)));
+    QCOMPARE(pixelsOf(shown, hall->numberRect(), brown), ink); // a number's ink lies where a draw repaints
     QCOMPARE(shown.pixel(plate.left() + plate.width() / 2, plate.top() + plate.height() / 8) & 0xFFFFFF, QRgb(0xFDFDFE));
     QCOMPARE(shown.pixel(plate.left() + plate.width() / 2, plate.top()) & 0xFFFFFF, QRgb(0x9A031E));
     QCOMPARE(shown.pixel(shown.width() - 2, 2) & 0xFFFFFF, QRgb(0x8E0519));
