@@ -25,6 +25,7 @@ import tempfile
 import pyatspi
 from PIL import Image, ImageChops
 from Xlib import display
+from Xlib import Xutil
 from Xlib.ext import randr
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -115,6 +116,8 @@ check(monitors == [(0, 0, *LAPTOP), (LAPTOP[0], 0, *PROJECTOR)],
 if len(monitors) != 2:
     give_up("two monitors to play on")
 
+# The pointer away from the plate, in the X server that holds weston's outputs.
+subprocess.run(["xdotool", "mousemove", "0", "0"], env=os.environ, check=False)
 game = subprocess.Popen([program], env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 started.append(game)
 
@@ -204,8 +207,19 @@ if not check(image is not None, "F5 opens the hall view, which covers the other 
     if keep:
         settled().save(os.path.join(keep, "hall-failed.png"))
     give_up("the hall view to follow")
-check(any(r == other for r in tops()), "a window covers exactly the other monitor (%s)" % tops())
-check(game_has_keyboard(), "the game window keeps the keyboard")
+# (Xwayland places the X windows of weston's own choosing: only their sizes tell.)
+hall = next((w for w in xdesktop.shown_tops(d) if xdesktop.rect_of(d, w)[2:] == other[2:]), None)
+if check(hall is not None, "a window as large as the other monitor shows (%s)" % tops()):
+    # The program's own window, in the frame the window manager made for it.
+    clients = [w for w in [hall] + list(hall.query_tree().children) if w.get_wm_hints() is not None]
+    hints = clients[0].get_wm_hints() if clients else None
+    check(hints is not None and hints.flags & Xutil.InputHint and not hints.input,
+          "the hall view asks the window manager never to give it the keyboard (%s: %s)"
+          % (clients[0] if clients else None, hints))
+# Weston's X window manager gives the X focus to every window it maps, that
+# one too: the keys must reach the game all the same, which the rest of the
+# game, played by keys, shows.
+print("X focus after F5: %s (the game window: %s)" % (d.get_input_focus().focus, win), flush=True)
 
 # Where the hall view puts things, at the projector's size: the board on the
 # left, the plate and the ball on the band.
@@ -225,16 +239,25 @@ pw = ox + ow - band_x - 2 * m
 ph = min(int(pw * 0.55), (oh - 3 * m) // 2)
 ball_side = min(pw, oh - ph - 3 * m, 3 * side)
 top = oy + (oh - ph - m - ball_side) // 2
-# Inside the plate's outline and its round ends.
-PLATE = (band_x + m + ph // 2, top + ph // 10, band_x + m + pw - ph // 2, top + ph - ph // 10)
+PLATE_BOX = (band_x + m, top, band_x + m + pw, top + ph)
 BALL = (band_x + (ox + ow - band_x - ball_side) // 2, top + ph + m)
 BALL = BALL + (BALL[0] + ball_side, BALL[1] + ball_side)
 
 
 def ocr(image):
-    """The digits tesseract reads in `image`, as one line."""
-    grey = image.convert("L").point(lambda v: 255 if v > 160 else 0)
-    small = grey.resize((max(1, grey.width // 3), max(1, grey.height // 3)))
+    """The digits tesseract reads on the plate in `image`, as one line: the
+    plate's inside, its outline left out, in black on white."""
+    from PIL import ImageDraw
+    x0, y0, x1, y1 = PLATE_BOX
+    inset = 3 + ph // 41
+    mask = Image.new("L", (x1 - x0, y1 - y0), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((inset, inset, x1 - x0 - inset, y1 - y0 - inset),
+                                           radius=(y1 - y0) // 2 - inset, fill=255)
+    plate = Image.new("RGB", mask.size, (255, 255, 255))
+    plate.paste(image.crop(PLATE_BOX), (0, 0), mask)
+    grey = plate.convert("L").point(lambda v: 255 if v > 160 else 0)
+    factor = max(1, round(ph * 0.88 / 60))  # digits some 60 px high
+    small = grey.resize((max(1, grey.width // factor), max(1, grey.height // factor)))
     path = os.path.join(work, "ocr.png")
     small.save(path)
     out = subprocess.run(["tesseract", path, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
@@ -245,8 +268,9 @@ def ocr(image):
 # The game, by keys only: Ctrl+N, then "Oui" by its accessible action
 # (the bar has no key of its own), then Space for each draw and collect.
 key("ctrl+n")
-if not wait_until(lambda: find_where(lambda c: (c.name or "") == "Oui") is not None, 20):
-    give_up("Ctrl+N brings up the confirmation bar")
+if not check(wait_until(lambda: find_where(lambda c: (c.name or "") == "Oui") is not None, 20),
+             "with the hall view open, Ctrl+N reaches the game window"):
+    give_up("the game to follow")
 oui = find_where(lambda c: (c.name or "") == "Oui")
 oui.queryAction().doAction(0)
 if not wait_until(lambda: live("Tirer un numéro"), 20):
@@ -256,33 +280,42 @@ blank = [n for n in range(1, 91) if ImageChops.difference(before.crop(cell_box(n
 check(len(blank) == 90, "\"Oui\": the hall view shows 90 blank cells (%d alike)" % len(blank))
 
 misread, unfilled, unshown = [], [], []
+board_area = (ox, oy, band_x, oy + oh)
+
+
+def filled(earlier, later, number):
+    """Whether the board changed from `earlier` to `later` in the number's cell alone."""
+    changed = ImageChops.difference(earlier.crop(board_area), later.crop(board_area)).getbbox()
+    found = None if changed is None else (ox + changed[0], oy + changed[1], ox + changed[2], oy + changed[3])
+    if found != cell_box(int(number)):
+        unfilled.append((number, found))
+
+
+last = None
 for k in range(1, 91):
     key("space")
     number = wait_until(lambda: (lambda b: b[len("Boule "):] if b else None)(ball_named()), 20)
     if not number:
         give_up("Space draws ball %d" % k)
     drawn = settled()
-    read = ocr(drawn.crop(PLATE))
-    if ImageChops.difference(drawn.crop(BALL), before.crop(BALL)).getbbox() is None:
-        unshown.append(number)
+    read = ocr(drawn)
     if read != number:
         misread.append((number, read))
-    if k in (1, 45) and keep:
+    if ImageChops.difference(drawn.crop(BALL), before.crop(BALL)).getbbox() is None:
+        unshown.append(number)
+    if last is not None:
+        filled(last[0], drawn, last[1])
+    if keep and k in (1, 45, 60):
         drawn.save(os.path.join(keep, "hall-ball-%d.png" % k))
     key("space")
     if not wait_until(lambda: ball_named() is None, 20):
         give_up("Space collects ball %d" % k)
-    after = settled()
-    changed = ImageChops.difference(drawn.crop((ox, oy, band_x, oy + oh)), after.crop((ox, oy, band_x, oy + oh))).getbbox()
-    want = cell_box(int(number))
-    if changed is None or (ox + changed[0], oy + changed[1], ox + changed[2], oy + changed[3]) != want:
-        unfilled.append((number, changed))
-    if k == 60 and keep:
-        after.save(os.path.join(keep, "hall-board-60.png"))
+    last = (drawn, number)
+over = settled()
+filled(last[0], over, last[1])
 check(not misread, "after each draw, tesseract reads the game's number in the hall view (misread: %s)" % misread[:10])
 check(not unshown, "after each draw, the hall view shows the ball (not shown: %s)" % unshown[:10])
 check(not unfilled, "each collect fills exactly the number's cell in the hall view (otherwise: %s)" % unfilled[:10])
-over = settled()
 if keep:
     over.save(os.path.join(keep, "hall-game-over.png"))
 check(not live("Tirer un numéro"), "the game is over after 90 balls")
