@@ -76,6 +76,12 @@ HallView::HallView(TForm1 *game, QScreen *screen)
     follow();
 
     setScreen(screen);
+    // Its screen gone, the platform may first move it to the one left, the
+    // caller's: it must not cover the game there either.
+    connect(this, &QWindow::screenChanged, this, [this](QScreen *now) {
+        if (m_game && now == m_game->screen())
+            close();
+    });
     setGeometry(screen->geometry());
     // Neither showFullScreen(), which asks for the keyboard as well, nor
     // show(), which brings back the normal state.
