@@ -200,7 +200,13 @@ def game_has_keyboard():
     return hasattr(focus, "id") and focus.id in (win.id, xdesktop.frame_of(d, win).id)
 
 
+def windows_on_the_bus():
+    a = app()
+    return None if a is None else [(c.getRoleName(), c.name) for c in a if c is not None]
+
+
 check(wait_until(game_has_keyboard, 20), "the game window has the keyboard")
+listed = windows_on_the_bus()
 key("F5")
 image = wait_until(lambda: (lambda s: s if hall_shows(s) else None)(settled()), 30)
 if not check(image is not None, "F5 opens the hall view, which covers the other monitor %s" % (other,)):
@@ -216,6 +222,8 @@ if check(hall is not None, "a window as large as the other monitor shows (%s)" %
     check(hints is not None and hints.flags & Xutil.InputHint and not hints.input,
           "the hall view asks the window manager never to give it the keyboard (%s: %s)"
           % (clients[0] if clients else None, hints))
+check(windows_on_the_bus() == listed,
+      "the accessibility bus lists the same windows as before F5: the game is not heard twice (%s)" % listed)
 # Weston's X window manager gives the X focus to every window it maps, that
 # one too: the keys must reach the game all the same, which the rest of the
 # game, played by keys, shows.
