@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWindow>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "accessiblehidden.h"
 #include "accessibleshortcut.h"
 #include "fullscreen.h"
+#include "hallview.h"
 #include "imagecontrol.h"
 #include "storedpixels.h"
 #include "windowplacement.h"
@@ -152,6 +154,8 @@ void TForm1::keyPressEvent(QKeyEvent *event)
         clickIfLive(Button4);
     } else if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
         clickIfLive(Button5);
+    } else if (event->key() == Qt::Key_F5 && modifiers == Qt::NoModifier) {
+        toggleHallView();
     } else {
         QWidget::keyPressEvent(event);
         return;
@@ -182,6 +186,16 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && focusWidget() != this)
         setFocus(Qt::MouseFocusReason);
     return QWidget::eventFilter(watched, event);
+}
+
+// F5: the hall view on the other screen, or away again; nothing with one screen.
+void TForm1::toggleHallView()
+{
+    if (m_hall && m_hall->isVisible()) {
+        m_hall->close();
+    } else if (QScreen *screen = HallView::screenFor(this)) {
+        m_hall = new HallView(this, screen);
+    }
 }
 
 void TForm1::focusNextStep()

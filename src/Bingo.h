@@ -2,6 +2,7 @@
 #ifndef BINGO_H
 #define BINGO_H
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 class QMessageBox;
 
 class FullScreen;
+class HallView;
 class ImageControl;
 class QEvent;
 class QFocusEvent;
@@ -54,6 +56,7 @@ private:
     void focusNextStep();
     // F11, and Escape in full screen when no question is asked.
     bool fullScreenKey(const QKeyEvent *event);
+    void toggleHallView();
 
     std::array<ImageControl *, 90> m_cells{};
     WindowPlacement *m_placement = nullptr;
@@ -61,6 +64,8 @@ private:
     // Made once and shown again each time: a new native dialog for every
     // round trip costs the windowing system's bookkeeping for good.
     QMessageBox *m_help = nullptr;
+    // The room's view on a second screen, made when F5 asks for it.
+    QPointer<HallView> m_hall;
 };
 
 extern TForm1 *Form1;

@@ -135,6 +135,7 @@ void ImageControl::setPixmap(const QPixmap &pixmap)
     m_pixmap = pixmap;
     updateOpaque();
     OpacityPanel::updateWidget(this);
+    emit changed();
 }
 
 void ImageControl::setSource(const QString &fileName)
@@ -143,6 +144,7 @@ void ImageControl::setSource(const QString &fileName)
     m_pixmap = QPixmap();
     updateOpaque();
     OpacityPanel::updateWidget(this);
+    emit changed();
 }
 
 void ImageControl::updateOpaque()

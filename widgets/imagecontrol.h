@@ -57,6 +57,8 @@ public slots:
 
 signals:
     void clicked();
+    // Another picture was given to it.
+    void changed();
 
 protected:
     bool event(QEvent *event) override;

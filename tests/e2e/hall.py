@@ -1,0 +1,349 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The hall view on a second screen: weston's X11 backend with two outputs,
+a 1366 x 768 laptop beside a 1920 x 1080 projector, and the program through
+Xwayland, which shows them as two RandR monitors side by side. It runs in an
+X server of its own (xvfb-run), which holds weston's two output windows.
+
+- F5 in the game window opens the hall view, covering the other monitor;
+- the whole game is then played with the keys, which stay with the game
+  window: after each draw the hall view's number, read back by tesseract,
+  is the game's, and its ball shows; each collect fills one cell of its
+  board, the number's own;
+- F5 closes it again.
+
+Usage: hall.py <program> [<folder for the screenshots>]
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+import pyatspi
+from PIL import Image, ImageChops
+from Xlib import display
+from Xlib import Xutil
+from Xlib.ext import randr
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from checks import check, finish, give_up, started, stop_started, wait_until
+import a11y
+import xdesktop
+
+program = sys.argv[1]
+keep = sys.argv[2] if len(sys.argv) > 2 else None
+LAPTOP, PROJECTOR = (1366, 768), (1920, 1080)
+
+work = tempfile.mkdtemp()
+runtime = os.path.join(work, "run")
+shots = os.path.join(work, "shots")
+os.makedirs(runtime, mode=0o700)
+os.makedirs(shots)
+env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime,
+           XDG_CACHE_HOME=os.path.join(work, "cache"))
+
+# A session bus with the accessibility bus on it.
+out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True, check=True).stdout
+for name in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID"):
+    env[name] = re.search(name + r"='?([^';]*)'?;", out).group(1)
+bus_pid = int(env["DBUS_SESSION_BUS_PID"])
+launcher = next(p for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+                if os.path.exists(p))
+started.append(subprocess.Popen([launcher, "--launch-immediately"], env=env))
+os.environ.update({k: env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME")})
+
+config = os.path.join(work, "weston.ini")
+with open(config, "w") as f:
+    f.write("[core]\nidle-time=0\n\n")
+    for i, (w, h) in enumerate((LAPTOP, PROJECTOR)):
+        f.write("[output]\nname=screen%d\nmode=%dx%d\n\n" % (i, w, h))
+weston_log = os.path.join(work, "weston.log")
+weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--output-count=2", "--use-pixman", "--debug",
+                           "--xwayland", "--config=" + config, "--socket=tavorin-hall", "--log=" + weston_log],
+                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+started.append(weston)
+
+
+def weston_said():
+    try:
+        with open(weston_log) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+xserver = wait_until(lambda: re.search(r"xserver listening on display (:\d+)", weston_said()), 30)
+if not xserver or not os.path.exists(os.path.join(runtime, "tavorin-hall")):
+    give_up("weston starts with two outputs, with Xwayland (its log: %s)" % weston_said()[-2000:])
+env.update(WAYLAND_DISPLAY="tavorin-hall", DISPLAY=xserver.group(1))
+
+
+def shot():
+    """Both outputs side by side, as weston's screenshooter gives them, or None."""
+    for name in os.listdir(shots):
+        os.remove(os.path.join(shots, name))
+    done = subprocess.run(["weston-screenshooter"], cwd=shots, env=env, capture_output=True, timeout=30)
+    names = os.listdir(shots)
+    if done.returncode != 0 or not names:
+        return None
+    with Image.open(os.path.join(shots, names[0])) as image:
+        return image.convert("RGB")
+
+
+def settled(seconds=30):
+    """The screens once two looks in a row agree below the panels (their
+    clocks may tick)."""
+    def same(a, b):
+        a, b = a[0], b[0]
+        return a is not None and b is not None and a.size == b.size and \
+            ImageChops.difference(a.crop((0, 40, *a.size)), b.crop((0, 40, *b.size))).getbbox() is None
+    found = xdesktop.settled(lambda: [shot()], seconds, same, pause=0)
+    if found is None:
+        give_up("weston's screens settle (within %d s)" % seconds)
+    return found[0]
+
+
+# The two monitors, as Xwayland tells the program of them.
+d = display.Display(env["DISPLAY"])
+monitors = sorted((m.x, m.y, m.width_in_pixels, m.height_in_pixels)
+                  for m in randr.get_monitors(d.screen().root, True).monitors)
+check(monitors == [(0, 0, *LAPTOP), (LAPTOP[0], 0, *PROJECTOR)],
+      "Xwayland shows two monitors side by side, 1366 x 768 and 1920 x 1080 (%s)" % monitors)
+if len(monitors) != 2:
+    give_up("two monitors to play on")
+
+# The pointer away from the plate, in the X server that holds weston's outputs.
+subprocess.run(["xdotool", "mousemove", "0", "0"], env=os.environ, check=False)
+game = subprocess.Popen([program], env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+started.append(game)
+
+
+def app():
+    return a11y.application(os.path.basename(program))
+
+
+def find_where(match, acc=None):
+    """The first control showing in the tree for which match(control) holds."""
+    acc = acc or app()
+    if acc is None:
+        return None
+    for child in acc:
+        if child is None:
+            continue
+        if child.getState().contains(pyatspi.STATE_SHOWING) and match(child):
+            return child
+        found = find_where(match, child)
+        if found is not None:
+            return found
+    return None
+
+
+def plate():
+    label = find_where(lambda c: c.description == "Dernier numéro tiré")
+    return None if label is None else (label.name or "")
+
+
+def ball_named():
+    ball = find_where(lambda c: c.getRoleName() == "push button" and (c.name or "").startswith("Boule "))
+    return None if ball is None else ball.name
+
+
+def live(label):
+    c = find_where(lambda c: c.getRoleName() == "push button" and (c.name or "") == label)
+    return c is not None and c.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def game_window():
+    for win in xdesktop.shown_tops(d):
+        for w in [win] + list(win.query_tree().children):
+            if xdesktop.title(d, w) == "Tavorin !":
+                return w
+    return None
+
+
+def tops():
+    return [xdesktop.rect_of(d, w) for w in xdesktop.shown_tops(d)]
+
+
+if not wait_until(lambda: find_where(lambda c: (c.name or "") == "Nouveau") is not None, 60):
+    give_up("the game window comes up in the accessibility tree")
+win = wait_until(game_window, 20)
+if win is None:
+    give_up("the game window shows on X")
+gx, gy, gw, gh = xdesktop.rect_of(d, win)
+centre = (gx + gw // 2, gy + gh // 2)
+on = next((m for m in monitors if m[0] <= centre[0] < m[0] + m[2] and m[1] <= centre[1] < m[1] + m[3]), None)
+other = next(m for m in monitors if m != on)
+print("game window at %s on %s; the hall view goes to %s" % ((gx, gy, gw, gh), on, other), flush=True)
+
+
+def key(name):
+    xdesktop.key(d, name)
+
+
+def hall_shows(image):
+    """Whether `other` shows the hall view: the band's colour at its right
+    edge, top to bottom, and the board's white on its left."""
+    x, y, w, h = other
+    band = (0x8E, 0x05, 0x19)
+    near = lambda p, c: all(abs(p[i] - c[i]) <= 3 for i in range(3))
+    return image is not None and all(near(image.getpixel((x + w - 3, y + v)), band) for v in (2, h // 2, h - 3)) \
+        and near(image.getpixel((x + 3, y + h // 2)), (255, 255, 255))
+
+
+def game_has_keyboard():
+    focus = d.get_input_focus().focus
+    return hasattr(focus, "id") and focus.id in (win.id, xdesktop.frame_of(d, win).id)
+
+
+def windows_on_the_bus():
+    a = app()
+    return None if a is None else [(c.getRoleName(), c.name) for c in a if c is not None]
+
+
+check(wait_until(game_has_keyboard, 20), "the game window has the keyboard")
+listed = windows_on_the_bus()
+key("F5")
+image = wait_until(lambda: (lambda s: s if hall_shows(s) else None)(settled()), 30)
+if not check(image is not None, "F5 opens the hall view, which covers the other monitor %s" % (other,)):
+    if keep:
+        settled().save(os.path.join(keep, "hall-failed.png"))
+    give_up("the hall view to follow")
+# (Xwayland places the X windows of weston's own choosing: only their sizes tell.)
+hall = next((w for w in xdesktop.shown_tops(d) if xdesktop.rect_of(d, w)[2:] == other[2:]), None)
+if check(hall is not None, "a window as large as the other monitor shows (%s)" % tops()):
+    # The program's own window, in the frame the window manager made for it.
+    clients = [w for w in [hall] + list(hall.query_tree().children) if w.get_wm_hints() is not None]
+    hints = clients[0].get_wm_hints() if clients else None
+    check(hints is not None and hints.flags & Xutil.InputHint and not hints.input,
+          "the hall view asks the window manager never to give it the keyboard (%s: %s)"
+          % (clients[0] if clients else None, hints))
+check(windows_on_the_bus() == listed,
+      "the accessibility bus lists the same windows as before F5: the game is not heard twice (%s)" % listed)
+# Weston's X window manager gives the X focus to every window it maps, that
+# one too: the keys must reach the game all the same, which the rest of the
+# game, played by keys, shows.
+print("X focus after F5: %s (the game window: %s)" % (d.get_input_focus().focus, win), flush=True)
+
+# Where the hall view puts things, at the projector's size: the board on the
+# left, the plate and the ball on the band.
+ox, oy, ow, oh = other
+m = round(oh * 0.025)
+side = min((oh - 2 * m) // 9, int((ow - 3 * m) * 0.6 / 10))
+board = (ox + m, oy + (oh - 9 * side) // 2)
+band_x = board[0] + 10 * side + m
+
+
+def cell_box(n):
+    x, y = board[0] + side * ((n - 1) % 10), board[1] + side * ((n - 1) // 10)
+    return (x, y, x + side, y + side)
+
+
+pw = ox + ow - band_x - 2 * m
+ph = min(int(pw * 0.55), (oh - 3 * m) // 2)
+ball_side = min(pw, oh - ph - 3 * m, 3 * side)
+top = oy + (oh - ph - m - ball_side) // 2
+PLATE_BOX = (band_x + m, top, band_x + m + pw, top + ph)
+BALL = (band_x + (ox + ow - band_x - ball_side) // 2, top + ph + m)
+BALL = BALL + (BALL[0] + ball_side, BALL[1] + ball_side)
+
+
+def ocr(image):
+    """The digits tesseract reads on the plate in `image`, as one line: the
+    plate's inside, its outline left out, in black on white."""
+    from PIL import ImageDraw
+    x0, y0, x1, y1 = PLATE_BOX
+    inset = 3 + ph // 41
+    mask = Image.new("L", (x1 - x0, y1 - y0), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((inset, inset, x1 - x0 - inset, y1 - y0 - inset),
+                                           radius=(y1 - y0) // 2 - inset, fill=255)
+    plate = Image.new("RGB", mask.size, (255, 255, 255))
+    plate.paste(image.crop(PLATE_BOX), (0, 0), mask)
+    grey = plate.convert("L").point(lambda v: 255 if v > 160 else 0)
+    factor = max(1, round(ph * 0.88 / 60))  # digits some 60 px high
+    small = grey.resize((max(1, grey.width // factor), max(1, grey.height // factor)))
+    path = os.path.join(work, "ocr.png")
+    small.save(path)
+    out = subprocess.run(["tesseract", path, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
+                         capture_output=True, text=True)
+    return out.stdout.strip()
+
+
+# The game, by keys only: Ctrl+N, then "Oui" by its accessible action
+# (the bar has no key of its own), then Space for each draw and collect.
+key("ctrl+n")
+if not check(wait_until(lambda: find_where(lambda c: (c.name or "") == "Oui") is not None, 20),
+             "with the hall view open, Ctrl+N reaches the game window"):
+    give_up("the game to follow")
+oui = find_where(lambda c: (c.name or "") == "Oui")
+oui.queryAction().doAction(0)
+if not wait_until(lambda: live("Tirer un numéro"), 20):
+    give_up("\"Oui\" starts a game")
+before = settled()
+blank = [n for n in range(1, 91) if ImageChops.difference(before.crop(cell_box(n)), before.crop(cell_box(1))).getbbox() is None]
+check(len(blank) == 90, "\"Oui\": the hall view shows 90 blank cells (%d alike)" % len(blank))
+
+misread, unfilled, unshown = [], [], []
+board_area = (ox, oy, band_x, oy + oh)
+
+
+def filled(earlier, later, number):
+    """Whether the board changed from `earlier` to `later` in the number's cell alone."""
+    changed = ImageChops.difference(earlier.crop(board_area), later.crop(board_area)).getbbox()
+    found = None if changed is None else (ox + changed[0], oy + changed[1], ox + changed[2], oy + changed[3])
+    if found != cell_box(int(number)):
+        unfilled.append((number, found))
+
+
+last = None
+for k in range(1, 91):
+    key("space")
+    number = wait_until(lambda: (lambda b: b[len("Boule "):] if b else None)(ball_named()), 20)
+    if not number:
+        give_up("Space draws ball %d" % k)
+    drawn = settled()
+    read = ocr(drawn)
+    if read != number:
+        misread.append((number, read))
+    if ImageChops.difference(drawn.crop(BALL), before.crop(BALL)).getbbox() is None:
+        unshown.append(number)
+    if last is not None:
+        filled(last[0], drawn, last[1])
+    if keep and k in (1, 45, 60):
+        drawn.save(os.path.join(keep, "hall-ball-%d.png" % k))
+    key("space")
+    if not wait_until(lambda: ball_named() is None, 20):
+        give_up("Space collects ball %d" % k)
+    last = (drawn, number)
+over = settled()
+filled(last[0], over, last[1])
+check(not misread, "after each draw, tesseract reads the game's number in the hall view (misread: %s)" % misread[:10])
+check(not unshown, "after each draw, the hall view shows the ball (not shown: %s)" % unshown[:10])
+check(not unfilled, "each collect fills exactly the number's cell in the hall view (otherwise: %s)" % unfilled[:10])
+if keep:
+    over.save(os.path.join(keep, "hall-game-over.png"))
+check(not live("Tirer un numéro"), "the game is over after 90 balls")
+check(all(ImageChops.difference(over.crop(cell_box(n)), before.crop(cell_box(n))).getbbox() is not None
+          for n in range(1, 91)), "the hall view's board is full")
+
+key("F5")
+check(wait_until(lambda: not hall_shows(settled()), 30), "F5 closes the hall view")
+check(game.poll() is None, "the game runs on")
+
+game.terminate()
+try:
+    game.wait(20)
+except subprocess.TimeoutExpired:
+    game.kill()
+d.close()
+stop_started()
+try:
+    os.kill(bus_pid, signal.SIGTERM)
+except OSError:
+    pass
+shutil.rmtree(work, ignore_errors=True)
+finish()
