@@ -13,7 +13,7 @@ map=$build/tavorin.map notices=$build/THIRD-PARTY-NOTICES.txt
 
 zip=$build/tavorin-$version-win64.zip
 listing=$(unzip -Z1 "$zip" | sort)
-want=$(printf 'tavorin-%s-win64/%s\n' "$version" LICENSE.txt THIRD-PARTY-NOTICES.txt tavorin.exe | sort)
+want=$(printf "tavorin-$version-win64/%s\n" LICENSE.txt THIRD-PARTY-NOTICES.txt tavorin.exe | sort)
 [ "$listing" = "$want" ]; held=$?
 ok "the zip holds tavorin.exe, LICENSE.txt and THIRD-PARTY-NOTICES.txt (it holds: $(echo $listing))" $held
 unzip -q -d "$work" "$zip"
