@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "ballart.h"
 #include "gamewindows.h"
@@ -29,6 +30,7 @@ class tst_FullScreen : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void keys();
     void scaledAndCentred_data();
     void scaledAndCentred();
@@ -39,6 +41,9 @@ private slots:
     void accessibleTreeUnchanged();
     void picturesAtTheScreensPixels_data();
     void picturesAtTheScreensPixels();
+
+private:
+    std::unique_ptr<GameWindows> m_windows;
 };
 
 namespace {
@@ -166,14 +171,19 @@ void tst_FullScreen::init()
 {
     if (QTest::currentDataTag() && !screenNamed(rowScreen()))
         QSKIP("The screen is another run's");
+    m_windows = std::make_unique<GameWindows>();
+    QVERIFY(m_windows->exposed());
+}
+
+void tst_FullScreen::cleanup()
+{
+    m_windows.reset();
 }
 
 void tst_FullScreen::keys()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    QVERIFY(windows.activate());
-    TForm1 *f = windows.form1();
+    QVERIFY(m_windows->activate());
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(0)));
     const QRect before = f->geometry();
 
@@ -231,9 +241,7 @@ void tst_FullScreen::scaledAndCentred_data()
 void tst_FullScreen::scaledAndCentred()
 {
     QFETCH(bool, confirming);
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, rowScreen()));
     reachState(f, QStringLiteral("pending"));
     if (confirming)
@@ -322,9 +330,7 @@ void tst_FullScreen::wholeGameByClicksAtScaledPlaces_data()
 // new one started.
 void tst_FullScreen::wholeGameByClicksAtScaledPlaces()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, rowScreen()));
     // The design's places, from the window: the question, then the ball.
     QMap<Control, QPoint> design;
@@ -385,9 +391,7 @@ void tst_FullScreen::wholeGameByClicksAtScaledPlaces()
 
 void tst_FullScreen::helpDialogCentred()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(1)));
     QVERIFY(enterFullScreen(f));
     const Placement at = placementFor(f->size());
@@ -414,9 +418,7 @@ void tst_FullScreen::helpDialogCentred()
 // screen on screens of two sizes, the question up or not.
 void tst_FullScreen::windowAsItWasAfterward()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(0)));
     reachState(f, QStringLiteral("pending"));
     userClick(f->Button1);
@@ -454,9 +456,7 @@ void tst_FullScreen::windowAsItWasAfterward()
 
 void tst_FullScreen::accessibleTreeUnchanged()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(0)));
     reachState(f, QStringLiteral("pending"));
     const auto tree = [f] {
@@ -507,9 +507,7 @@ void tst_FullScreen::picturesAtTheScreensPixels_data()
 // enlarged, which the window shows, is printed beside it.
 void tst_FullScreen::picturesAtTheScreensPixels()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, rowScreen()));
     QVERIFY(enterFullScreen(f));
 
@@ -526,7 +524,7 @@ void tst_FullScreen::picturesAtTheScreensPixels()
     const QImage ball = shownAt(f->Image91);
     const QImage straight = BallArt::ballPicture(n, ball.width());
     QCOMPARE(ball.width(), ball.height());
-    const QImage enlarged = windows.form2()->picture(n)->pixmap().toImage().scaled(
+    const QImage enlarged = m_windows->form2()->picture(n)->pixmap().toImage().scaled(
         ball.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const Difference full = difference(ball, straight), blown = difference(enlarged, straight);
     qInfo("ball %d at %d px: full screen against drawn at that size: mean %.3f, max %d; "
