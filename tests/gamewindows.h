@@ -3,6 +3,7 @@
 #define GAMEWINDOWS_H
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
