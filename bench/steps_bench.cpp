@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRegion>
-#include <QTest>
 #include <QWidget>
 
 #include <cstdio>
@@ -16,9 +15,7 @@
 #include <memory>
 
 #include "Bingo.h"
-#include "Unit2.h"
 #include "imagecontrol.h"
-#include "windows10look.h"
 
 #include "../tests/gamewindows.h"
 
@@ -74,18 +71,10 @@ extern "C" Q_DECL_EXPORT __attribute__((noipa)) void tavorinWholeGame()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Windows10Look::apply(app);
     const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
-        return 1;
-    Form1->activateWindow();
-    if (!QTest::qWaitForWindowActive(Form1))
+    GameWindows windows;
+    if (!windows.exposed() || !windows.activate())
         return 1;
     repaintNow();
 
@@ -124,7 +113,5 @@ int main(int argc, char *argv[])
 
     for (int g = 0; g < games; ++g)
         tavorinWholeGame();
-    Form2 = nullptr;
-    Form1 = nullptr;
     return 0;
 }

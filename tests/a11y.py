@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""What the end-to-end scripts read of the accessibility bus."""
+"""What the end-to-end scripts read of the accessibility bus: an application
+by its name, and a control in its tree."""
 import pyatspi
 
 
@@ -17,4 +18,20 @@ def application(name):
                 return a
         except Exception:
             continue
+    return None
+
+
+def first_showing(acc, match):
+    """The first control below `acc` (None: there is none) that is showing
+    and for which match(control) holds, or None."""
+    if acc is None:
+        return None
+    for child in acc:
+        if child is None:
+            continue
+        if child.getState().contains(pyatspi.STATE_SHOWING) and match(child):
+            return child
+        found = first_showing(child, match)
+        if found is not None:
+            return found
     return None

@@ -3,6 +3,7 @@
 #define GAMEWINDOWS_H
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
@@ -13,8 +14,11 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QRect>
 #include <QRegion>
+#include <QScreen>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 
 #include <array>
@@ -147,6 +151,31 @@ inline void reachState(TForm1 *f, const QString &state)
     }
     if (confirming)
         userClick(f->Button1);
+}
+
+// The platform's screen called `name`, or null.
+inline QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s;
+    return nullptr;
+}
+
+// Moves the game window onto `target`; true once it shows there.
+inline bool moveTo(TForm1 *f, QScreen *target)
+{
+    if (!target)
+        return false;
+    if (f->screen() != target)
+        f->windowHandle()->setScreen(target);
+    return QTest::qWaitFor([&] { return f->screen() == target && f->isVisible(); });
+}
+
+// A rectangle as "x,y wxh", for a failure's message.
+inline QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // A control's rectangle in the coordinates of its window.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "ballart.h"
 #include "gamewindows.h"
@@ -28,6 +29,8 @@ class tst_FullScreen : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void keys();
     void scaledAndCentred_data();
     void scaledAndCentred();
@@ -38,33 +41,29 @@ private slots:
     void accessibleTreeUnchanged();
     void picturesAtTheScreensPixels_data();
     void picturesAtTheScreensPixels();
+
+private:
+    std::unique_ptr<GameWindows> m_windows;
 };
 
 namespace {
-
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
-    return nullptr;
-}
 
 // Moves the window to a screen of the same scale (the platform here does not
 // follow a window to a screen of another scale: each scale has its run, see
 // tests/CMakeLists.txt).
 bool moveTo(TForm1 *f, const QString &name)
 {
-    QScreen *target = screenNamed(name);
-    if (!target)
-        return false;
-    if (f->screen() != target)
-        f->windowHandle()->setScreen(target);
     // Every screen here holds the window at its design size.
-    return QTest::qWaitFor([&] {
-        return f->screen() == target && f->isVisible() && f->size() == QSize(800, 640)
-               && f->windowHandle()->geometry().size() == QSize(800, 640);
+    return ::moveTo(f, screenNamed(name)) && QTest::qWaitFor([&] {
+        return f->size() == QSize(800, 640) && f->windowHandle()->geometry().size() == QSize(800, 640);
     });
+}
+
+// The screen of the test's row, by name (its "screen" column).
+QString rowScreen()
+{
+    QFETCH(QString, screen);
+    return screen;
 }
 
 // The run's screens, in their order: each run has two or more of one scale.
@@ -101,11 +100,6 @@ bool near(const QRect &actual, const QRectF &expected, qreal k)
     return std::abs(actual.left() - expected.left()) <= slack && std::abs(actual.top() - expected.top()) <= slack
            && std::abs(actual.width() - expected.width()) <= slack
            && std::abs(actual.height() - expected.height()) <= slack;
-}
-
-QString describe(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // The mean and largest difference of the colour channels of two pictures
@@ -171,12 +165,25 @@ QMap<QString, QString> layoutOf(TForm1 *f)
 
 } // namespace
 
+// Every table here names a screen; a row whose screen is another run's is
+// skipped.
+void tst_FullScreen::init()
+{
+    if (QTest::currentDataTag() && !screenNamed(rowScreen()))
+        QSKIP("The screen is another run's");
+    m_windows = std::make_unique<GameWindows>();
+    QVERIFY(m_windows->exposed());
+}
+
+void tst_FullScreen::cleanup()
+{
+    m_windows.reset();
+}
+
 void tst_FullScreen::keys()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    QVERIFY(windows.activate());
-    TForm1 *f = windows.form1();
+    QVERIFY(m_windows->activate());
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(0)));
     const QRect before = f->geometry();
 
@@ -233,14 +240,9 @@ void tst_FullScreen::scaledAndCentred_data()
 
 void tst_FullScreen::scaledAndCentred()
 {
-    QFETCH(QString, screen);
     QFETCH(bool, confirming);
-    if (!screenNamed(screen))
-        QSKIP("The screen is another run's");
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
-    QVERIFY(moveTo(f, screen));
+    TForm1 *f = m_windows->form1();
+    QVERIFY(moveTo(f, rowScreen()));
     reachState(f, QStringLiteral("pending"));
     if (confirming)
         userClick(f->Button1);
@@ -328,13 +330,8 @@ void tst_FullScreen::wholeGameByClicksAtScaledPlaces_data()
 // new one started.
 void tst_FullScreen::wholeGameByClicksAtScaledPlaces()
 {
-    QFETCH(QString, screen);
-    if (!screenNamed(screen))
-        QSKIP("The screen is another run's");
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
-    QVERIFY(moveTo(f, screen));
+    TForm1 *f = m_windows->form1();
+    QVERIFY(moveTo(f, rowScreen()));
     // The design's places, from the window: the question, then the ball.
     QMap<Control, QPoint> design;
     for (const Control c : {Nouveau, Draw, Help})
@@ -394,9 +391,7 @@ void tst_FullScreen::wholeGameByClicksAtScaledPlaces()
 
 void tst_FullScreen::helpDialogCentred()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(1)));
     QVERIFY(enterFullScreen(f));
     const Placement at = placementFor(f->size());
@@ -423,9 +418,7 @@ void tst_FullScreen::helpDialogCentred()
 // screen on screens of two sizes, the question up or not.
 void tst_FullScreen::windowAsItWasAfterward()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(0)));
     reachState(f, QStringLiteral("pending"));
     userClick(f->Button1);
@@ -463,9 +456,7 @@ void tst_FullScreen::windowAsItWasAfterward()
 
 void tst_FullScreen::accessibleTreeUnchanged()
 {
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
+    TForm1 *f = m_windows->form1();
     QVERIFY(moveTo(f, screenName(0)));
     reachState(f, QStringLiteral("pending"));
     const auto tree = [f] {
@@ -505,12 +496,10 @@ void tst_FullScreen::accessibleTreeUnchanged()
     QVERIFY(!f->Image91->isVisible());
 }
 
+// The screens of the whole game.
 void tst_FullScreen::picturesAtTheScreensPixels_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::newRow("3840x2160") << "uhd";
-    QTest::newRow("3840x2160 at scale 2") << "uhd2";
-    QTest::newRow("1920x1080") << "hd";
+    wholeGameByClicksAtScaledPlaces_data();
 }
 
 // The ball and the background drawn for the screen's pixels, not enlarged:
@@ -518,13 +507,8 @@ void tst_FullScreen::picturesAtTheScreensPixels_data()
 // enlarged, which the window shows, is printed beside it.
 void tst_FullScreen::picturesAtTheScreensPixels()
 {
-    QFETCH(QString, screen);
-    if (!screenNamed(screen))
-        QSKIP("The screen is another run's");
-    GameWindows windows;
-    QVERIFY(windows.exposed());
-    TForm1 *f = windows.form1();
-    QVERIFY(moveTo(f, screen));
+    TForm1 *f = m_windows->form1();
+    QVERIFY(moveTo(f, rowScreen()));
     QVERIFY(enterFullScreen(f));
 
     // The background, alone in the middle before a game.
@@ -540,7 +524,7 @@ void tst_FullScreen::picturesAtTheScreensPixels()
     const QImage ball = shownAt(f->Image91);
     const QImage straight = BallArt::ballPicture(n, ball.width());
     QCOMPARE(ball.width(), ball.height());
-    const QImage enlarged = windows.form2()->picture(n)->pixmap().toImage().scaled(
+    const QImage enlarged = m_windows->form2()->picture(n)->pixmap().toImage().scaled(
         ball.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const Difference full = difference(ball, straight), blown = difference(enlarged, straight);
     qInfo("ball %d at %d px: full screen against drawn at that size: mean %.3f, max %d; "

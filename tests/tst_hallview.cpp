@@ -49,14 +49,6 @@ bool setScreens(const QJsonArray &screens)
     return QGuiApplication::screens().size() == screens.size();
 }
 
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
-    return nullptr;
-}
-
 HallView *hallOf(const TForm1 *f)
 {
     return f->findChild<HallView *>();

@@ -27,20 +27,6 @@ private slots:
 
 namespace {
 
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
-    return nullptr;
-}
-
-bool moveTo(TForm1 *f, QScreen *target)
-{
-    f->windowHandle()->setScreen(target);
-    return QTest::qWaitFor([&] { return f->screen() == target && f->isVisible(); });
-}
-
 // What a screen's work area holds around the window's frame, up to the
 // window's design; a fractional scale may cost one pixel a side.
 QSize roomFor(const TForm1 *f)
@@ -48,11 +34,6 @@ QSize roomFor(const TForm1 *f)
     const QRect area = f->screen()->availableGeometry();
     const QMargins frame = f->windowHandle()->frameMargins();
     return QSize(800, 640).boundedTo(area.size().shrunkBy(frame));
-}
-
-QString text(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // The window against its screen, and what a player must see in it: the bands
@@ -65,7 +46,7 @@ void checkPlayable(TForm1 *f)
     // may not have caught up with right after a change of screen.
     const QRect frame = f->geometry().marginsAdded(f->windowHandle()->frameMargins());
     QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("frame %1 (client %3) outside the work area %2")
-                                                  .arg(text(frame), text(area), text(f->geometry()))));
+                                                  .arg(describe(frame), describe(area), describe(f->geometry()))));
     const QSize room = roomFor(f);
     QVERIFY2(qAbs(f->width() - room.width()) <= 2 && qAbs(f->height() - room.height()) <= 2,
              qPrintable(QStringLiteral("client %1x%2, room for %3x%4")
@@ -89,14 +70,14 @@ void checkPlayable(TForm1 *f)
         const QRect ball = windowRect(f->Image91);
         QCOMPARE(ball.size(), QSize(100, 100));
         QVERIFY2(content.contains(ball), qPrintable(QStringLiteral("ball %1 outside the content area %2")
-                                                        .arg(text(ball), text(content))));
+                                                        .arg(describe(ball), describe(content))));
         QCOMPARE(f->childAt(ball.center()), f->Image91);
     }
     const QRect viewport = windowRect(f->VertScrollBox1->viewport());
     if (f->Panel1->isVisible() && viewport.height() >= 360)
         QVERIFY2(viewport.contains(windowRect(f->Panel1)),
                  qPrintable(QStringLiteral("board %1 outside the view %2")
-                                .arg(text(windowRect(f->Panel1)), text(viewport))));
+                                .arg(describe(windowRect(f->Panel1)), describe(viewport))));
 }
 
 } // namespace

@@ -42,15 +42,7 @@ started.append(game)
 print("screen %d x %d, scale %g" % (screen_w, screen_h, scale), flush=True)
 
 
-def game_window():
-    for top in xdesktop.shown_tops(d):
-        for win in [top] + list(top.query_tree().children):
-            if xdesktop.title(d, win) == "Tavorin !":
-                return win
-    return None
-
-
-win = xdesktop.wait_for(d, game_window, 30)
+win = xdesktop.game_window(d, 30)
 if not win:
     give_up("the game window shows")
 

@@ -15,12 +15,8 @@ X server of its own (xvfb-run), which holds weston's two output windows.
 Usage: hall.py <program> [<folder for the screenshots>]
 """
 import os
-import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 
 import pyatspi
 from PIL import Image, ImageChops
@@ -29,82 +25,30 @@ from Xlib import Xutil
 from Xlib.ext import randr
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, stop_started, wait_until
+from checks import check, give_up, started, wait_until
 import a11y
+import weston
 import xdesktop
 
 program = sys.argv[1]
 keep = sys.argv[2] if len(sys.argv) > 2 else None
 LAPTOP, PROJECTOR = (1366, 768), (1920, 1080)
 
-work = tempfile.mkdtemp()
-runtime = os.path.join(work, "run")
-shots = os.path.join(work, "shots")
-os.makedirs(runtime, mode=0o700)
-os.makedirs(shots)
-env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime,
-           XDG_CACHE_HOME=os.path.join(work, "cache"))
-
-# A session bus with the accessibility bus on it.
-out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True, check=True).stdout
-for name in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID"):
-    env[name] = re.search(name + r"='?([^';]*)'?;", out).group(1)
-bus_pid = int(env["DBUS_SESSION_BUS_PID"])
-launcher = next(p for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
-                if os.path.exists(p))
-started.append(subprocess.Popen([launcher, "--launch-immediately"], env=env))
-os.environ.update({k: env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME")})
-
+work, env = weston.home(("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
+bus_pid = weston.accessibility_bus(env)
 config = os.path.join(work, "weston.ini")
 with open(config, "w") as f:
     f.write("[core]\nidle-time=0\n\n")
     for i, (w, h) in enumerate((LAPTOP, PROJECTOR)):
         f.write("[output]\nname=screen%d\nmode=%dx%d\n\n" % (i, w, h))
-weston_log = os.path.join(work, "weston.log")
-weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--output-count=2", "--use-pixman", "--debug",
-                           "--xwayland", "--config=" + config, "--socket=tavorin-hall", "--log=" + weston_log],
-                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
-started.append(weston)
-
-
-def weston_said():
-    try:
-        with open(weston_log) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
-xserver = wait_until(lambda: re.search(r"xserver listening on display (:\d+)", weston_said()), 30)
-if not xserver or not os.path.exists(os.path.join(runtime, "tavorin-hall")):
-    give_up("weston starts with two outputs, with Xwayland (its log: %s)" % weston_said()[-2000:])
-env.update(WAYLAND_DISPLAY="tavorin-hall", DISPLAY=xserver.group(1))
-
-
-def shot():
-    """Both outputs side by side, as weston's screenshooter gives them, or None."""
-    for name in os.listdir(shots):
-        os.remove(os.path.join(shots, name))
-    done = subprocess.run(["weston-screenshooter"], cwd=shots, env=env, capture_output=True, timeout=30)
-    names = os.listdir(shots)
-    if done.returncode != 0 or not names:
-        return None
-    with Image.open(os.path.join(shots, names[0])) as image:
-        return image.convert("RGB")
+compositor = weston.Weston(work, env, "tavorin-hall",
+                           ["--backend=x11-backend.so", "--output-count=2", "--use-pixman", "--debug",
+                            "--config=" + config], "weston starts with two outputs, with Xwayland")
 
 
 def settled(seconds=30):
-    """The screens once two looks in a row agree below the panels (their
-    clocks may tick)."""
-    def same(a, b):
-        a, b = a[0], b[0]
-        return a is not None and b is not None and a.size == b.size and \
-            ImageChops.difference(a.crop((0, 40, *a.size)), b.crop((0, 40, *b.size))).getbbox() is None
-    found = xdesktop.settled(lambda: [shot()], seconds, same, pause=0)
-    if found is None:
-        give_up("weston's screens settle (within %d s)" % seconds)
-    return found[0]
+    """The screens once two looks in a row agree below the panels."""
+    return compositor.settled(40, seconds, "weston's screens settle")
 
 
 # The two monitors, as Xwayland tells the program of them.
@@ -126,20 +70,9 @@ def app():
     return a11y.application(os.path.basename(program))
 
 
-def find_where(match, acc=None):
+def find_where(match):
     """The first control showing in the tree for which match(control) holds."""
-    acc = acc or app()
-    if acc is None:
-        return None
-    for child in acc:
-        if child is None:
-            continue
-        if child.getState().contains(pyatspi.STATE_SHOWING) and match(child):
-            return child
-        found = find_where(match, child)
-        if found is not None:
-            return found
-    return None
+    return a11y.first_showing(app(), match)
 
 
 def plate():
@@ -157,21 +90,13 @@ def live(label):
     return c is not None and c.getState().contains(pyatspi.STATE_SENSITIVE)
 
 
-def game_window():
-    for win in xdesktop.shown_tops(d):
-        for w in [win] + list(win.query_tree().children):
-            if xdesktop.title(d, w) == "Tavorin !":
-                return w
-    return None
-
-
 def tops():
     return [xdesktop.rect_of(d, w) for w in xdesktop.shown_tops(d)]
 
 
 if not wait_until(lambda: find_where(lambda c: (c.name or "") == "Nouveau") is not None, 60):
     give_up("the game window comes up in the accessibility tree")
-win = wait_until(game_window, 20)
+win = xdesktop.game_window(d, 20)
 if win is None:
     give_up("the game window shows on X")
 gx, gy, gw, gh = xdesktop.rect_of(d, win)
@@ -334,16 +259,5 @@ key("F5")
 check(wait_until(lambda: not hall_shows(settled()), 30), "F5 closes the hall view")
 check(game.poll() is None, "the game runs on")
 
-game.terminate()
-try:
-    game.wait(20)
-except subprocess.TimeoutExpired:
-    game.kill()
 d.close()
-stop_started()
-try:
-    os.kill(bus_pid, signal.SIGTERM)
-except OSError:
-    pass
-shutil.rmtree(work, ignore_errors=True)
-finish()
+weston.end(work, bus_pid)

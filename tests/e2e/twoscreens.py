@@ -19,45 +19,26 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import LIMIT, check, finish, give_up, settled, started, stop_started, wait_until
+from checks import LIMIT, check, give_up, settled, started, wait_until
+import weston
 import xdesktop
 
 LAPTOP, PROJECTOR = (0, 0, 1366, 768), (1366, 0, 1920, 1080)
 program = sys.argv[1]
 
 host = display.Display()
-work = tempfile.mkdtemp()
-runtime = os.path.join(work, "run")
-os.makedirs(runtime, mode=0o700)
+work, env = weston.home(("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
 with open(os.path.join(work, "weston.ini"), "w") as f:
     f.write("[core]\nidle-time=0\n[output]\nname=X1\nmode=1366x768\n[output]\nname=X2\nmode=1920x1080\n")
-env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime)
-log = os.path.join(work, "weston.log")
-started.append(subprocess.Popen(["weston", "--backend=x11-backend.so", "--output-count=2", "--use-pixman",
-                                 "--xwayland", "--config=" + os.path.join(work, "weston.ini"),
-                                 "--socket=tavorin-two", "--log=" + log],
-                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT))
-
-
-def weston_said():
-    try:
-        with open(log) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
-xserver = wait_until(lambda: re.search(r"xserver listening on display (:\d+)", weston_said()), LIMIT)
-if not xserver:
-    give_up("weston starts, with Xwayland (its log: %s)" % weston_said()[-2000:])
+weston.Weston(work, env, "tavorin-two", ["--backend=x11-backend.so", "--output-count=2", "--use-pixman",
+                                         "--config=" + os.path.join(work, "weston.ini")],
+              "weston starts, with Xwayland")
 
 
 def outputs():
@@ -77,8 +58,7 @@ windows["X1"].configure(x=LAPTOP[0], y=LAPTOP[1])
 windows["X2"].configure(x=PROJECTOR[0], y=PROJECTOR[1])
 host.sync()
 
-xenv = dict(env, DISPLAY=xserver.group(1), WAYLAND_DISPLAY="tavorin-two")
-game = subprocess.Popen([program], env=xenv)
+game = subprocess.Popen([program], env=env)
 started.append(game)
 
 
@@ -86,7 +66,7 @@ def client():
     """The game window's client rectangle on Xwayland's root, or None.
     (A second python-xlib display in one process breaks on RandR: xwininfo
     reads this one.)"""
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=xenv, capture_output=True, text=True).stdout
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True).stdout
     found = re.search(r'"' + re.escape(xdesktop.GAME_TITLE) + r'".*?(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)', tree)
     return None if not found else tuple(int(found.group(i)) for i in (3, 4, 1, 2))
 
@@ -180,5 +160,4 @@ move_to(home)
 back = fitted_on(home)
 check(back is not None, "back on the %s: the window %s fits it as at start (%s)" % (home, steady(), start))
 
-stop_started()
-finish()
+weston.end(work)

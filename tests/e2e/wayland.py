@@ -18,19 +18,17 @@ screenshots:
 Usage: wayland.py [--native] <width>x<height> <scale> <program>
 """
 import os
-import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 
 import pyatspi
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, stop_started, wait_until
+from checks import check, give_up, started, wait_until
 import a11y
+import weston
 import xdesktop
 
 args = sys.argv[1:]
@@ -42,71 +40,17 @@ PANEL = 32  # weston's desktop shell, at output scale 1
 S = lambda v: round(v * scale)
 SLACK = 3 + round(scale)
 
-work = tempfile.mkdtemp()
-runtime = os.path.join(work, "run")
-shots = os.path.join(work, "shots")
-os.makedirs(runtime, mode=0o700)
-os.makedirs(shots)
-env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime,
-           XDG_CACHE_HOME=os.path.join(work, "cache"))
-
-
-# A session bus with the accessibility bus on it.
-out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True, check=True).stdout
-for name in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID"):
-    env[name] = re.search(name + r"='?([^';]*)'?;", out).group(1)
-bus_pid = int(env["DBUS_SESSION_BUS_PID"])
-launcher = next(p for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
-                if os.path.exists(p))
-started.append(subprocess.Popen([launcher, "--launch-immediately"], env=env))
-os.environ.update({k: env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME")})
-
-weston_log = os.path.join(work, "weston.log")
-weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--xwayland",
-                           "--idle-time=0", "--width=%d" % screen_w, "--height=%d" % screen_h,
-                           "--socket=tavorin-wayland", "--log=" + weston_log],
-                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
-started.append(weston)
-
-
-def weston_said():
-    try:
-        with open(weston_log) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
-xserver = wait_until(lambda: re.search(r"xserver listening on display (:\d+)", weston_said()), 30)
-if not xserver or not os.path.exists(os.path.join(runtime, "tavorin-wayland")):
-    give_up("weston starts, with Xwayland (its log: %s)" % weston_said()[-2000:])
-env.update(WAYLAND_DISPLAY="tavorin-wayland", DISPLAY=xserver.group(1))
-
-
-def shot():
-    """The whole output, as weston's screenshooter gives it, or None."""
-    for name in os.listdir(shots):
-        os.remove(os.path.join(shots, name))
-    done = subprocess.run(["weston-screenshooter"], cwd=shots, env=env, capture_output=True, timeout=30)
-    names = os.listdir(shots)
-    if done.returncode != 0 or not names:
-        return None
-    with Image.open(os.path.join(shots, names[0])) as image:
-        return image.convert("RGB")
+work, env = weston.home(("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
+bus_pid = weston.accessibility_bus(env)
+compositor = weston.Weston(work, env, "tavorin-wayland",
+                           ["--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
+                            "--width=%d" % screen_w, "--height=%d" % screen_h], "weston starts, with Xwayland")
 
 
 def settled(seconds=30):
-    """The screen once two looks in a row agree below the panel (its clock
-    may tick); nothing drawn mid-way is judged."""
-    def same(a, b):
-        a, b = a[0], b[0]
-        return a is not None and b is not None and a.size == b.size and \
-            ImageChops.difference(a.crop((0, PANEL, *a.size)), b.crop((0, PANEL, *b.size))).getbbox() is None
-    found = xdesktop.settled(lambda: [shot()], seconds, same, pause=0)
-    if found is None:
-        give_up("weston's screen settles (within %d s)" % seconds)
-    return found[0]
+    """The screen once two looks in a row agree below the panel: nothing
+    drawn mid-way is judged."""
+    return compositor.settled(PANEL, seconds, "weston's screen settles")
 
 
 def drawn(image):
@@ -143,20 +87,9 @@ def app():
     return a11y.application(os.path.basename(program))
 
 
-def find_where(match, acc=None):
+def find_where(match):
     """The first control showing in the tree for which match(control) holds."""
-    acc = acc or app()
-    if acc is None:
-        return None
-    for child in acc:
-        if child is None:
-            continue
-        if child.getState().contains(pyatspi.STATE_SHOWING) and match(child):
-            return child
-        found = find_where(match, child)
-        if found is not None:
-            return found
-    return None
+    return a11y.first_showing(app(), match)
 
 
 def find(role, label):
@@ -319,12 +252,7 @@ if check(wait_until(lambda: find("push button", "Non") is not None, 20), "the ba
     judge("bar answered", settled())
 
 if os.environ.get("TAVORIN_WAYLAND_SHOT"):
+    shots = compositor.shots
     shutil.copy(max((os.path.join(shots, n) for n in os.listdir(shots)), default=None) or "/dev/null",
                 os.environ["TAVORIN_WAYLAND_SHOT"])
-stop_started()
-try:
-    os.kill(bus_pid, signal.SIGTERM)
-except OSError:
-    pass
-shutil.rmtree(work, ignore_errors=True)
-finish()
+weston.end(work, bus_pid)
