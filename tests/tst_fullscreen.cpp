@@ -479,13 +479,13 @@ void tst_FullScreen::accessibleTreeUnchanged()
     };
     const QStringList before = tree();
     QVERIFY(before.size() > 90);
-    // The window tells of F11 as the key of its toggle action, which does
-    // what the key does.
+    // The window tells of F11, then F5, as the keys of its toggle action,
+    // which does what the first does.
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f);
     QAccessibleActionInterface *toggle = window->actionInterface();
     QVERIFY(toggle);
-    QCOMPARE(toggle->keyBindingsForAction(QAccessibleActionInterface::toggleAction()), QStringList{"F11"});
-    QCOMPARE(window->text(QAccessible::Accelerator), QStringLiteral("F11"));
+    QCOMPARE(toggle->keyBindingsForAction(QAccessibleActionInterface::toggleAction()), (QStringList{"F11", "F5"}));
+    QCOMPARE(window->text(QAccessible::Accelerator), QStringLiteral("F11; F5"));
     toggle->doAction(QAccessibleActionInterface::toggleAction());
     const QSize screen = f->screen()->geometry().size();
     QTRY_VERIFY(f->isFullScreen() && f->size() == screen);

@@ -44,6 +44,7 @@ private slots:
     void accessibleNames();
     void keyBindings_data();
     void keyBindings();
+    void everyKeyIsTold();
     void cellNamesFollowTheirPictures();
     void ballCanBePressedThroughAccessibility();
 };
@@ -617,6 +618,44 @@ void tst_Keyboard::keyBindings()
     MessageBoxDismisser dismisser(f);
     QTest::keyClick(f, Qt::Key(key[0].key()), key[0].keyboardModifiers());
     QVERIFY(acted);
+}
+
+// Every key the window handles is told to assistive technology, on the
+// control it acts on or, for the window's own (full screen, the hall view),
+// on the window: the key bindings of the actions the tree shows, with a ball
+// out and the question asked, and without.
+void tst_Keyboard::everyKeyIsTold()
+{
+    QStringList told;
+    for (const char *state : {"ready", "pending+confirming"}) {
+        GameWindows w;
+        TForm1 *f = w.form1();
+        reachState(f, QString::fromLatin1(state));
+        std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
+            if (iface->state().invisible)
+                return;
+            if (QAccessibleActionInterface *actions = iface->actionInterface())
+                for (const QString &action : actions->actionNames())
+                    for (const QString &binding : actions->keyBindingsForAction(action))
+                        if (!binding.isEmpty() && !told.contains(binding))
+                            told << binding;
+            for (int i = 0; i < iface->childCount(); ++i)
+                if (QAccessibleInterface *child = iface->child(i))
+                    walk(child);
+        };
+        walk(accessible(f));
+        QCOMPARE(accessible(f)->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::toggleAction()),
+                 (QStringList{QStringLiteral("F11"), QStringLiteral("F5")}));
+        QCOMPARE(accessible(f)->text(QAccessible::Accelerator), QStringLiteral("F11; F5"));
+    }
+    QStringList keys;
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Space), QKeySequence(Qt::CTRL | Qt::Key_N),
+                                    QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F1),
+                                    QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_F5)})
+        keys << key.toString(QKeySequence::NativeText);
+    told.sort();
+    keys.sort();
+    QCOMPARE(told.join(QLatin1Char(',')), keys.join(QLatin1Char(',')));
 }
 
 void tst_Keyboard::cellNamesFollowTheirPictures()

@@ -38,34 +38,6 @@ public:
     }
 };
 
-// A parent of hidden controls: its children without them.
-class ParentAccessible : public QAccessibleWidget
-{
-public:
-    explicit ParentAccessible(QWidget *widget)
-        : QAccessibleWidget(widget)
-    {
-    }
-    int childCount() const override { return int(listed().size()); }
-    QAccessibleInterface *child(int index) const override { return listed().value(index); }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return int(listed().indexOf(const_cast<QAccessibleInterface *>(child)));
-    }
-
-private:
-    QList<QAccessibleInterface *> listed() const
-    {
-        QList<QAccessibleInterface *> children;
-        for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
-            QAccessibleInterface *c = QAccessibleWidget::child(i);
-            if (c && !isHidden(c->object()))
-                children.append(c);
-        }
-        return children;
-    }
-};
-
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -78,7 +50,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return nullptr;
     for (const QObject *child : widget->children())
         if (isHidden(child))
-            return new ParentAccessible(widget);
+            return new AccessibleHidden::ParentInterface(widget);
     return nullptr;
 }
 
@@ -90,6 +62,37 @@ void install()
 {
     static const bool installed = (QAccessible::installFactory(factory), true);
     Q_UNUSED(installed);
+}
+
+ParentInterface::ParentInterface(QWidget *widget, QAccessible::Role role)
+    : QAccessibleWidget(widget, role)
+{
+}
+
+int ParentInterface::childCount() const
+{
+    return int(listed().size());
+}
+
+QAccessibleInterface *ParentInterface::child(int index) const
+{
+    return listed().value(index);
+}
+
+int ParentInterface::indexOfChild(const QAccessibleInterface *child) const
+{
+    return int(listed().indexOf(const_cast<QAccessibleInterface *>(child)));
+}
+
+QList<QAccessibleInterface *> ParentInterface::listed() const
+{
+    QList<QAccessibleInterface *> children;
+    for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
+        QAccessibleInterface *c = QAccessibleWidget::child(i);
+        if (c && !isHidden(c->object()))
+            children.append(c);
+    }
+    return children;
 }
 
 } // namespace AccessibleHidden

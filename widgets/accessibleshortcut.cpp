@@ -13,8 +13,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "propertynames.h"
-
+#include "accessiblehidden.h"
 #include "propertynames.h"
 
 namespace {
@@ -87,20 +86,22 @@ private:
     QPushButton *button() const { return static_cast<QPushButton *>(object()); }
 };
 
-// A window that handles a key of its own, for no control (full screen), as
-// assistive technology sees it: its toggle action, with that key.
-class ShortcutWindowAccessible : public QAccessibleWidget
+// A window that handles keys of its own, for no control (full screen, the
+// hall view), as assistive technology sees it: its toggle action, with those
+// keys as its bindings, the first one the action's own. The window lists its
+// children but those kept out of the tree (see AccessibleHidden).
+class ShortcutWindowAccessible : public AccessibleHidden::ParentInterface
 {
 public:
     explicit ShortcutWindowAccessible(QWidget *window)
-        : QAccessibleWidget(window, QAccessible::Window)
+        : ParentInterface(window, QAccessible::Window)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Accelerator)
-            return AccessibleShortcut::of(widget()).value(0);
+            return QKeySequence::listToString(AccessibleShortcut::keysOf(widget()), QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
     }
 
@@ -116,10 +117,10 @@ public:
             return;
         }
         // The key itself, so that the window handles it as it handles the key.
-        const QKeySequence key(widget()->property(PropertyNames::accessibleShortcut).toString(), QKeySequence::PortableText);
-        if (key.isEmpty())
+        const QList<QKeySequence> keys = AccessibleShortcut::keysOf(widget());
+        if (keys.isEmpty() || keys.first().isEmpty())
             return;
-        const QKeyCombination combination = key[0];
+        const QKeyCombination combination = keys.first()[0];
         QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
         QCoreApplication::sendEvent(widget(), &press);
     }
@@ -129,26 +130,6 @@ public:
         if (actionName == toggleAction())
             return AccessibleShortcut::of(widget());
         return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
-
-    // Its children but those kept out of the tree (see AccessibleHidden).
-    int childCount() const override { return int(listed().size()); }
-    QAccessibleInterface *child(int index) const override { return listed().value(index); }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return int(listed().indexOf(const_cast<QAccessibleInterface *>(child)));
-    }
-
-private:
-    QList<QAccessibleInterface *> listed() const
-    {
-        QList<QAccessibleInterface *> children;
-        for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i) {
-            QAccessibleInterface *c = QAccessibleWidget::child(i);
-            if (c && !(c->object() && c->object()->property(PropertyNames::accessibleHidden).toBool()))
-                children.append(c);
-        }
-        return children;
     }
 };
 
@@ -175,12 +156,18 @@ void install()
     Q_UNUSED(installed);
 }
 
+QList<QKeySequence> keysOf(const QObject *control)
+{
+    return QKeySequence::listFromString(control->property(PropertyNames::accessibleShortcut).toString(),
+                                        QKeySequence::PortableText);
+}
+
 QStringList of(const QObject *control)
 {
-    const QString keys = control->property(PropertyNames::accessibleShortcut).toString();
-    if (keys.isEmpty())
-        return {};
-    return {QKeySequence(keys, QKeySequence::PortableText).toString(QKeySequence::NativeText)};
+    QStringList keys;
+    for (const QKeySequence &key : keysOf(control))
+        keys << key.toString(QKeySequence::NativeText);
+    return keys;
 }
 
 } // namespace AccessibleShortcut

@@ -10,8 +10,9 @@ namespace PropertyNames {
 inline constexpr char fontPixelSize[] = "fontPixelSize";
 // true: the control, and all it holds, stays out of the accessibility tree.
 inline constexpr char accessibleHidden[] = "accessibleHidden";
-// A key, in portable text ("Ctrl+N"): the one the control's window handles for
-// it, which assistive technology is told of as the control's own.
+// A key, or a list of them, in portable text ("Ctrl+N", "F11; F5"): those the
+// control's window handles for it, which assistive technology is told of as
+// the control's own.
 inline constexpr char accessibleShortcut[] = "accessibleShortcut";
 // true on a window once a key has been pressed in it: focus frames show
 // there from then on, and in the dialogs it owns.

@@ -11,7 +11,17 @@ have said what it should; the next step starts only then. What Orca says for
 a step is what its debug file records from the step's start to the next
 step's, so speech is judged by its order against the steps.
 
-Usage (from screenreader.sh): screenreader_game.py <tavorin> <folder for Orca's debug files>
+Before the steps, the bus must tell of F11 and F5 as the game window's keys.
+With --fullscreen, F11 first puts the window full screen, where the same
+steps are played, the clicks landing where the scaled design draws the
+controls; the window must stay full screen. With --hall, the X screen is
+first cut into two monitors side by side, a 1366 x 768 laptop and a
+1920 x 1080 projector, which the program sees as two screens, and F5 opens
+the hall view on the projector: the bus must still list one window of the
+program, and Orca must say no line twice within a step.
+
+Usage (from screenreader.sh):
+    screenreader_game.py <tavorin> <folder for Orca's debug files> [--fullscreen | --hall]
 """
 import datetime
 import os
@@ -27,6 +37,10 @@ import a11y
 import layout
 
 program, logs = sys.argv[1], sys.argv[2]
+mode = sys.argv[3] if len(sys.argv) > 3 else None
+if mode not in (None, "--fullscreen", "--hall"):
+    give_up("an option this script knows (%s)" % mode)
+LAPTOP, PROJECTOR = (0, 0, 1366, 768), (1366, 0, 1920, 1080)
 
 # Orca writes its debug file through a buffer. Its customizations file,
 # which it loads as it starts, makes each line reach the file at once, so
@@ -140,6 +154,27 @@ def focused(acc):
     return s is not None and s.contains(pyatspi.STATE_FOCUSED)
 
 
+def monitors():
+    """The X screen's monitors, as (x, y, width, height)."""
+    found = []
+    for line in subprocess.run(["xrandr", "--listactivemonitors"], capture_output=True, text=True).stdout.splitlines():
+        m = re.search(r" (\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+) ", line + " ")
+        if m:
+            found.append((int(m[3]), int(m[4]), int(m[1]), int(m[2])))
+    return sorted(found)
+
+
+if mode == "--hall":
+    # The window manager, already running, follows the change, as it does
+    # when a projector is plugged in.
+    output = subprocess.run(["xrandr", "--listmonitors"], capture_output=True, text=True).stdout.split()[-1]
+    for name, (x, y, w, h), outputs in (("laptop", LAPTOP, output), ("projector", PROJECTOR, "none")):
+        subprocess.run(["xrandr", "--setmonitor", name, "%d/%dx%d/%d+%d+%d" % (w, w * 254 // 960, h, h * 254 // 960, x, y),
+                        outputs], capture_output=True, check=True)
+    if not check(wait_until(lambda: monitors() == [LAPTOP, PROJECTOR], LIMIT),
+                 "the X screen shows two monitors side by side, 1366 x 768 and 1920 x 1080 (%s)" % monitors()):
+        give_up("two screens")
+
 orca = Orca("orca-1.debug")
 orcas = [orca]
 game = subprocess.Popen([program])
@@ -192,12 +227,77 @@ def press(acc):
             return
 
 
+# Where the design lies in the window: at its own size, or scaled and
+# centred in full screen.
+design = (1.0, 0.0, 0.0)
+
+
 def click(place):
     x, y = layout.PLACES[place]
-    xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+    k, ox, oy = design
+    xdotool("mousemove", "--window", window, str(round(ox + x * k)), str(round(oy + y * k)), "click", "1")
 
 
-steps = []  # (what, start, expected words)
+def geometry(win):
+    """An X window's place and size, as (x, y, width, height)."""
+    shell = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", win).split())
+    return tuple(int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def screen_size():
+    return tuple(int(v) for v in xdotool("getdisplaygeometry").split())
+
+
+def windows_on_the_bus():
+    """The program's windows on the bus, as (role, name, showing)."""
+    app = application()
+    return None if app is None else [(w.getRoleName(), w.name, showing(w)) for w in app if w is not None]
+
+
+# The game window's keys, as the bus tells them: its toggle action's key
+# bindings, ";" between two, and the first action's, which Orca reads.
+frame = next((w for w in application() if w is not None and w.name == "Tavorin !"), None)
+actions = frame.queryAction() if frame is not None else None
+bindings = [(actions.getName(i), actions.getKeyBinding(i)) for i in range(actions.nActions)] if actions else []
+check([k.strip() for k in dict(bindings).get("Toggle", "").split(";")] == ["F11", "F5"]
+      and [k.strip() for k in bindings[0][1].split(";")] == ["F11", "F5"],
+      "the game window tells of F11 and F5 as its keys (%s)" % bindings)
+
+if mode == "--fullscreen":
+    size = screen_size()
+    xdotool("key", "F11")
+    if not check(wait_until(lambda: geometry(window) == (0, 0, *size), LIMIT),
+                 "F11 puts the game window full screen (%s on %s)" % (geometry(window), size)):
+        give_up("full screen")
+    k = min(size[0] / 800, size[1] / 640)
+    design = (k, (size[0] - 800 * k) / 2, (size[1] - 640 * k) / 2)
+    print("full screen at %d x %d: the design at %.3f, from (%.1f, %.1f)" % (*size, *design), flush=True)
+
+
+def hall_view():
+    """The hall view's X window, once it shows on the projector, or None."""
+    for win in xdotool("search", "--onlyvisible", "--name", "^Tavorin !$").split():
+        if win != window and geometry(win) == PROJECTOR:
+            return win
+    return None
+
+
+if mode == "--hall":
+    gx, gy, gw, gh = geometry(window)
+    check(gx + gw <= LAPTOP[2] and gy + gh <= LAPTOP[3] and (gw, gh) == (800, 640),
+          "the game window is whole on the laptop (%s)" % ((gx, gy, gw, gh),))
+    listed = windows_on_the_bus()
+    xdotool("key", "F5")
+    if not check(wait_until(hall_view, LIMIT), "F5 opens the hall view over the projector"):
+        give_up("the hall view")
+    # The game window keeps the keyboard: the hall view never takes it.
+    if not wait_until(active_window, LIMIT):
+        give_up("the game window is still active in the accessibility tree")
+    check(windows_on_the_bus() == listed and [w for w in listed if w[2]] == [("frame", "Tavorin !", True)],
+          "with the hall view open, the bus lists one window of the program, as before F5 (%s)" % windows_on_the_bus())
+
+
+steps = []  # (what, start, expected words, the Orca that heard it)
 
 
 def heard_since(t):
@@ -212,7 +312,7 @@ def step(what, expect, act, effect):
         check(False, "%s: the step shows in the accessibility tree (within %d s)" % (what, LIMIT))
     words = expect() if callable(expect) else expect
     wait_until(lambda: all(e in heard_since(t) for e in words), LIMIT, pause=0.1)
-    steps.append((what, t, words))
+    steps.append((what, t, words, orca))
 
 
 def walk_tree(when):
@@ -281,6 +381,11 @@ for _ in range(86):
 app = application()
 collected = len(pyatspi.findAllDescendants(app, lambda a: a.getRoleName() == "image" and a.name.startswith("Boule ")))
 check(path_ok and collected == 89, "the click path draws and collects up to 89 balls (%d)" % collected)
+if mode == "--fullscreen":
+    check(geometry(window) == (0, 0, *screen_size()), "the game window stays full screen (%s)" % (geometry(window),))
+if mode == "--hall":
+    check(hall_view() and [w for w in windows_on_the_bus() if w[2]] == [("frame", "Tavorin !", True)],
+          "the hall view stays open, and the bus lists one window showing (%s)" % windows_on_the_bus())
 orca = Orca("orca-2.debug")
 orcas.append(orca)
 step("Space draws the 90th ball", lambda: ["Boule " + plate()], lambda: xdotool("key", "space"), ball_out)
@@ -295,13 +400,18 @@ game.wait(LIMIT)
 
 said = sorted(s for o in orcas for s in o.said())
 check(bool(said), "Orca's debug files record its speech (%d utterances)" % len(said))
-for i, (what, t, expected) in enumerate(steps):
+for i, (what, t, expected, heard_by) in enumerate(steps):
     until = steps[i + 1][1] if i + 1 < len(steps) else float("inf")
     heard = [(when, s) for when, s in said if t <= when < until]
     text = " | ".join(s for _, s in heard)
     first = "%.2f s after the step's start" % (heard[0][0] - t) if heard else "nothing"
     check(all(e in text for e in expected), "%s: Orca says %s before the next step (heard, from %s: %s)"
           % (what, " + ".join("'%s'" % e for e in expected), first, text[:160]))
+    if mode == "--hall":
+        # What that Orca said: the next one says where it starts.
+        lines = [s for when, s in heard_by.said() if t <= when < until]
+        twice = sorted({s for s in lines if lines.count(s) > 1})
+        check(not twice, "%s: Orca says no line twice with the hall view open (twice: %s)" % (what, twice))
 
 stop_started()
 finish()
