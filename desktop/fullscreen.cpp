@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ballart.h"
 #include "imagecontrol.h"
@@ -48,6 +50,19 @@ void setBounds(QWidget *widget, QSize minimum, QSize maximum)
     }
 }
 
+int scaledBy(qreal k, int v)
+{
+    return v <= 0 || v >= QWIDGETSIZE_MAX ? v : qRound(v * k);
+}
+
+// A control placed by hand, from its edges, so that controls that touch in
+// the design touch at any factor.
+QRect scaledPlace(const QRect &g, qreal k)
+{
+    const int x = qRound(g.x() * k), y = qRound(g.y() * k);
+    return QRect(x, y, qRound((g.x() + g.width()) * k) - x, qRound((g.y() + g.height()) * k) - y);
+}
+
 } // namespace
 
 FullScreen::FullScreen(QWidget *window, WindowPlacement *placement)
@@ -80,6 +95,7 @@ void FullScreen::enter()
     if (m_active)
         return;
     keepDesign();
+    prepareScreen();
     m_active = true;
     m_normal = m_window->geometry();
     if (m_placement)
@@ -101,6 +117,7 @@ void FullScreen::leave()
         return;
     m_active = false;
     m_window->removeEventFilter(this);
+    ImageControl::dropPrepared();
     m_window->showNormal();
     apply(1.0, 0, 0);
     m_window->setFixedSize(m_normal.size());
@@ -161,6 +178,35 @@ void FullScreen::keepDesign()
     }
 }
 
+// The pictures that the first frame on the screen shows, drawn at its
+// pixels on other threads while the window manager makes the window full
+// screen: the window's own work then is only to lay them out.
+void FullScreen::prepareScreen()
+{
+    const QScreen *screen = m_window->screen();
+    if (!screen)
+        return;
+    const qreal k = factorFor(screen->geometry().size(), m_design);
+    if (k == 1.0)
+        return;
+    // The largest first, so that the last to be done is a small one.
+    QList<std::pair<ImageControl *, QSize>> pictures;
+    for (const WidgetDesign &d : std::as_const(m_widgets)) {
+        auto *image = qobject_cast<ImageControl *>(d.widget.data());
+        if (!image || !image->isVisibleTo(m_window))
+            continue;
+        if (d.placed)
+            pictures.append({image, scaledPlace(d.geometry, k).size()});
+        else if (d.minimum == d.maximum)
+            pictures.append({image, QSize(scaledBy(k, d.minimum.width()), scaledBy(k, d.minimum.height()))});
+    }
+    std::stable_sort(pictures.begin(), pictures.end(), [](const auto &a, const auto &b) {
+        return qint64(a.second.width()) * a.second.height() > qint64(b.second.width()) * b.second.height();
+    });
+    for (const auto &[image, size] : std::as_const(pictures))
+        image->prepareAt(size, screen->devicePixelRatio());
+}
+
 void FullScreen::scaleTo(QSize area)
 {
     const qreal k = factorFor(area, m_design);
@@ -170,7 +216,7 @@ void FullScreen::scaleTo(QSize area)
 
 void FullScreen::apply(qreal k, int left, int top)
 {
-    const auto scaled = [k](int v) { return v <= 0 || v >= QWIDGETSIZE_MAX ? v : qRound(v * k); };
+    const auto scaled = [k](int v) { return scaledBy(k, v); };
     const auto scaledSize = [&scaled](QSize s) { return QSize(scaled(s.width()), scaled(s.height())); };
     m_factor = k;
     m_left = left;
@@ -191,13 +237,8 @@ void FullScreen::apply(qreal k, int left, int top)
             widget->setFont(font);
         }
         setBounds(widget, scaledSize(d.minimum), scaledSize(d.maximum));
-        if (d.placed) {
-            // From its edges, so that controls that touch in the design
-            // touch at any factor.
-            const QRect g = d.geometry;
-            const int x = qRound(g.x() * k), y = qRound(g.y() * k);
-            widget->setGeometry(x, y, qRound((g.x() + g.width()) * k) - x, qRound((g.y() + g.height()) * k) - y);
-        }
+        if (d.placed)
+            widget->setGeometry(scaledPlace(d.geometry, k));
     }
     const QLayout *form = m_window->layout();
     const int right = m_window->width() - left - qRound(m_design.width() * k);

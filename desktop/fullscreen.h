@@ -71,6 +71,7 @@ private:
     };
 
     void keepDesign();
+    void prepareScreen();
     void scaleTo(QSize area);
     void apply(qreal k, int left, int top);
     void paintMargins();

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResizeEvent>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <cmath>
+#include <memory>
 
 #include "accessibleshortcut.h"
 #include "designscale.h"
@@ -86,6 +89,33 @@ QHash<qint64, QString> &origins()
     return files;
 }
 
+QString redrawKey(const QString &file, QSize device)
+{
+    return QStringLiteral("ImageControl:%1@%2x%3").arg(file).arg(device.width()).arg(device.height());
+}
+
+// A picture being drawn on another thread, by its key.
+struct Prepared {
+    QImage image;
+    QSemaphore done;
+};
+
+QHash<QString, std::shared_ptr<Prepared>> &prepared()
+{
+    static QHash<QString, std::shared_ptr<Prepared>> pictures;
+    return pictures;
+}
+
+// The picture prepared under `key`, once drawn; a null image where none was.
+QImage takePrepared(const QString &key)
+{
+    const std::shared_ptr<Prepared> p = prepared().take(key);
+    if (!p)
+        return QImage();
+    p->done.acquire();
+    return std::move(p->image);
+}
+
 } // namespace
 
 void ImageControl::setRedraw(Redraw redraw)
@@ -96,6 +126,41 @@ void ImageControl::setRedraw(Redraw redraw)
 QString ImageControl::origin(const QPixmap &picture)
 {
     return origins().value(picture.cacheKey());
+}
+
+QSize ImageControl::deviceSizeAt(const QPixmap &picture, QSize size, qreal dpr) const
+{
+    const QSizeF fitted = picture.deviceIndependentSize().scaled(size, Qt::KeepAspectRatio);
+    return QSize(qRound(fitted.width() * dpr), qRound(fitted.height() * dpr));
+}
+
+void ImageControl::prepareAt(QSize size, qreal dpr) const
+{
+    const QPixmap picture = pixmap();
+    if (!redrawer || picture.isNull() || size.isEmpty())
+        return;
+    const QString file = origin(picture);
+    const QSize device = deviceSizeAt(picture, size, dpr);
+    if (file.isEmpty() || device == picture.deviceIndependentSize().toSize() * dpr)
+        return;
+    const QString key = redrawKey(file, device);
+    QPixmap cached;
+    if (prepared().contains(key) || QPixmapCache::find(key, &cached))
+        return;
+    auto p = std::make_shared<Prepared>();
+    prepared().insert(key, p);
+    const Redraw redraw = redrawer;
+    QThreadPool::globalInstance()->start([p, redraw, file, device] {
+        p->image = redraw(file, device);
+        p->done.release();
+    });
+}
+
+void ImageControl::dropPrepared()
+{
+    for (const std::shared_ptr<Prepared> &p : std::as_const(prepared()))
+        p->done.acquire(); // not freed while being drawn
+    prepared().clear();
 }
 
 ImageControl::ImageControl(QWidget *parent)
@@ -216,13 +281,16 @@ void ImageControl::paintEvent(QPaintEvent *)
         return;
     }
     const qreal dpr = devicePixelRatioF();
-    const QSize device(qRound(fitted.width() * dpr), qRound(fitted.height() * dpr));
+    const QSize device = deviceSizeAt(picture, size(), dpr);
     const QString file = redrawer && DesignScale::of(this) != 1.0 ? origin(picture) : QString();
     if (!file.isEmpty()) {
         if (!m_redrawn || m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
-            const QString key = QStringLiteral("ImageControl:%1@%2x%3").arg(file).arg(device.width()).arg(device.height());
+            const QString key = redrawKey(file, device);
             if (!QPixmapCache::find(key, &m_scaled)) {
-                m_scaled = QPixmap::fromImage(redrawer(file, device));
+                QImage drawn = takePrepared(key);
+                if (drawn.isNull())
+                    drawn = redrawer(file, device);
+                m_scaled = QPixmap::fromImage(std::move(drawn));
                 QPixmapCache::insert(key, m_scaled);
             }
             m_scaledKey = picture.cacheKey();

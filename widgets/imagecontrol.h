@@ -51,6 +51,14 @@ public:
     // empty for any other picture.
     static QString origin(const QPixmap &picture);
 
+    // Starts drawing its picture again, on another thread, as a paint at
+    // `size` on a screen of `dpr` will need it; that paint then waits for it
+    // rather than drawing it itself. Nothing where the picture would not be
+    // drawn again at that size.
+    void prepareAt(QSize size, qreal dpr) const;
+    // Lets go of the pictures prepared that no paint has taken.
+    static void dropPrepared();
+
 public slots:
     // Reports a click, exactly as a mouse click does: only while shown and enabled.
     void click();
@@ -69,6 +77,7 @@ protected:
 
 private:
     void updateOpaque();
+    QSize deviceSizeAt(const QPixmap &picture, QSize size, qreal dpr) const;
 
     mutable QPixmap m_pixmap;
     mutable QString m_source; // not decoded yet while set
