@@ -188,6 +188,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+TForm1::~TForm1()
+{
+    // The hall view watches the controls: it goes before them, not among
+    // them once the window is half destroyed.
+    delete m_hall.data();
+}
+
 // F5: the hall view on the other screen, or away again; nothing with one screen.
 void TForm1::toggleHallView()
 {

@@ -33,6 +33,7 @@ class TForm1 : public QWidget, public Ui::TForm1
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
     void FormCreate();
     void Button1Click();
