@@ -18,13 +18,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "Bingo.h"
-#include "Unit2.h"
 #include "imagecontrol.h"
-#include "windows10look.h"
+
+#include "../tests/gamewindows.h"
 
 namespace {
 
@@ -101,17 +100,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    Windows10Look::apply(app);
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    form1->show();
-    if (!QTest::qWaitForWindowExposed(form1.get()))
+    GameWindows windows;
+    if (!windows.exposed() || !windows.activate())
         return 1;
-    form1->activateWindow();
-    if (!QTest::qWaitForWindowActive(form1.get()))
-        return 1;
+    TForm1 *const form1 = windows.form1();
     // The window placed for good before it is measured.
     QTest::qWait(500);
 
@@ -128,22 +120,20 @@ int main(int argc, char *argv[])
     std::printf("screen %d x %d at scale %g, window %d x %d\n", screen.width(), screen.height(),
                 form1->devicePixelRatioF(), window.width(), window.height());
 
-    const double first = f11ToWholeFrame(form1.get());
+    const double first = f11ToWholeFrame(form1);
     std::printf("F11 to the first whole frame, the first time: %.1f ms\n", first);
     std::vector<double> later;
     for (int i = 0; i < rounds && first >= 0; ++i) {
-        if (!backInTheWindow(form1.get(), window)) {
+        if (!backInTheWindow(form1, window)) {
             std::printf("F11 again did not bring the window back\n");
             return 1;
         }
-        later.push_back(f11ToWholeFrame(form1.get()));
+        later.push_back(f11ToWholeFrame(form1));
     }
     if (!later.empty()) {
         std::sort(later.begin(), later.end());
         std::printf("F11 to the first whole frame, later (median of %zu): %.1f ms (%.1f ... %.1f)\n",
                     later.size(), later[later.size() / 2], later.front(), later.back());
     }
-    Form2 = nullptr;
-    Form1 = nullptr;
     return first >= 0 ? 0 : 1;
 }
