@@ -85,7 +85,7 @@ TForm1::TForm1(QWidget *parent)
         m_cells[n - 1] = Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
 
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 128, 256})
+    for (const int size : {16, 24, 32, 48, 128})
         icon.addPixmap(StoredPixels::load(QStringLiteral(":/art/icons/tavorin-%1.argb").arg(size)));
     setWindowIcon(icon);
 

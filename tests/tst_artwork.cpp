@@ -217,7 +217,7 @@ void tst_Artwork::storedPixelsAreThePictures_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QSize>("size");
     QTest::newRow("background, opaque") << "background" << QSize(410, 439);
-    for (const int size : {16, 24, 32, 48, 128, 256})
+    for (const int size : {16, 24, 32, 48, 128})
         QTest::newRow(qPrintable(QStringLiteral("icon %1, with transparency").arg(size)))
             << QStringLiteral("icons/tavorin-%1").arg(size) << QSize(size, size);
 }

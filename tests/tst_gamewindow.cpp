@@ -80,8 +80,9 @@ void tst_GameWindow::window()
     QCOMPARE(f->minimumSize(), QSize(800, 640));
     QCOMPARE(f->maximumSize(), QSize(800, 640));
     QVERIFY(!f->windowIcon().isNull());
-    // Every size the title bar and task bar may ask for, at any scale.
-    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {128, 128}, {256, 256}};
+    // Every size the title bar, task bar and window switcher may ask for, up
+    // to 300 %.
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {128, 128}};
     QCOMPARE(f->windowIcon().availableSizes(), sizes);
     for (const QSize &size : sizes)
         QCOMPARE(f->windowIcon().pixmap(size, 1.0).size(), size);

@@ -114,8 +114,11 @@ int main(int argc, char *argv[])
             && write(out.filePath(name + QStringLiteral(".argb")), storedPixels(QImage::fromData(encoded, "PNG")));
     };
     ok &= stored(QStringLiteral("background"), BallArt::background());
-    const std::array<int, 6> sizes = {16, 24, 32, 48, 128, 256};
+    // The window's icon sizes; the largest, for the icon theme and the
+    // Windows icon file, only as PNG.
+    const std::array<int, 5> sizes = {16, 24, 32, 48, 128};
     for (int s : sizes)
         ok &= stored(QStringLiteral("icons/tavorin-%1").arg(s), icon(s));
+    ok &= write(out.filePath(QStringLiteral("icons/tavorin-256.png")), png(icon(256)));
     return ok ? 0 : 1;
 }
