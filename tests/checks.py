@@ -71,16 +71,32 @@ started = []
 
 
 def stop_started():
-    """Stops what the script started, the last first."""
+    """Stops what the script started, the last first. A process started in a
+    session of its own (start_new_session) goes with its whole process group:
+    what it started in turn, a session bus among them, goes with it."""
+    import os
+    import signal
     import subprocess
+
+    def signal_group(proc, sig):
+        try:
+            os.killpg(proc.pid, sig)
+        except (ProcessLookupError, PermissionError):
+            pass
+
     for proc in reversed(started):
-        if proc.poll() is None:
+        group = getattr(proc, "group", False)
+        if group:
+            signal_group(proc, signal.SIGTERM)
+        elif proc.poll() is None:
             proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+        if group:
+            signal_group(proc, signal.SIGKILL)
 
 
 def give_up(why):

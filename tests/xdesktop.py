@@ -5,6 +5,7 @@ by its title, waiting for something to come true while the display's events
 are drained, closing a window as its close button does, a key pressed by
 XTest, and pictures of the screen."""
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -45,15 +46,21 @@ def start_window_manager(d, name, env, log_path, seconds=20):
     settings folder env["XDG_CONFIG_HOME"]; returns its process once it
     manages the screen, or (None, what it said)."""
     log = open(log_path, "w+")
+    # In a process group of its own, stopped whole: xfwm4's session bus and
+    # what that bus starts go with it.
     proc = subprocess.Popen(WINDOW_MANAGERS[name](env["XDG_CONFIG_HOME"]), env=env, stdout=log,
-                            stderr=subprocess.STDOUT)
+                            stderr=subprocess.STDOUT, start_new_session=True)
+    proc.group = True
     root = d.screen().root
     check = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
     if wait_for(d, lambda: proc.poll() is None and root.get_full_property(check, Xatom.WINDOW), seconds):
         return proc, ""
     log.seek(0)
-    if proc.poll() is None:
-        proc.kill()
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
     return None, log.read().strip()
 
 
