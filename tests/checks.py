@@ -70,33 +70,39 @@ def seeded(seed, what="seed"):
 started = []
 
 
-def stop_started():
-    """Stops what the script started, the last first. A process started in a
-    session of its own (start_new_session) goes with its whole process group:
+def stop(proc):
+    """Stops a process: asked, then made to after 10 s. One started in a
+    session of its own and marked `group` goes with its whole process group:
     what it started in turn, a session bus among them, goes with it."""
     import os
     import signal
     import subprocess
 
-    def signal_group(proc, sig):
+    group = getattr(proc, "group", False)
+
+    def signal_group(sig):
         try:
             os.killpg(proc.pid, sig)
         except (ProcessLookupError, PermissionError):
             pass
 
+    if group:
+        signal_group(signal.SIGTERM)
+    elif proc.poll() is None:
+        proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    if group:
+        signal_group(signal.SIGKILL)
+
+
+def stop_started():
+    """Stops what the script started, the last first."""
     for proc in reversed(started):
-        group = getattr(proc, "group", False)
-        if group:
-            signal_group(proc, signal.SIGTERM)
-        elif proc.poll() is None:
-            proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-        if group:
-            signal_group(proc, signal.SIGKILL)
+        stop(proc)
 
 
 def give_up(why):

@@ -5,7 +5,6 @@ by its title, waiting for something to come true while the display's events
 are drained, closing a window as its close button does, a key pressed by
 XTest, and pictures of the screen."""
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -56,11 +55,7 @@ def start_window_manager(d, name, env, log_path, seconds=20):
     if wait_for(d, lambda: proc.poll() is None and root.get_full_property(check, Xatom.WINDOW), seconds):
         return proc, ""
     log.seek(0)
-    try:
-        os.killpg(proc.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    proc.wait()
+    checks.stop(proc)
     return None, log.read().strip()
 
 
