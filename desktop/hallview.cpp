@@ -2,15 +2,11 @@
 #include "hallview.h"
 
 #include <QCloseEvent>
-#include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPalette>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
@@ -24,62 +20,44 @@
 #include <cmath>
 #include <vector>
 
-#include "Bingo.h"
-#include "Unit2.h"
 #include "ballart.h"
-#include "imagecontrol.h"
-#include "rectangleshape.h"
+#include "gamedisplay.h"
 
 namespace {
-
-ImageControl *cellOf(const TForm1 *game, int n)
-{
-    return game->Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n), Qt::FindDirectChildrenOnly);
-}
 
 // The design's plate is 193 x 41 and its text 36 px high.
 constexpr qreal kPlateText = 36.0 / 41.0;
 
 } // namespace
 
-HallView::HallView(TForm1 *game, QScreen *screen)
+HallView::HallView(GameDisplay *game, QScreen *screen)
     : m_game(game)
+    , m_look(game->look())
 {
-    // Owned by the game window, so that it never outlives the controls it reads.
+    // Owned by the game window's display, so that it never outlives the
+    // controls it reads.
     QObject::setParent(game);
-    setTitle(game->windowTitle());
+    QWidget *window = game->window();
+    setTitle(window->windowTitle());
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     // Shown, it must not take the keyboard from the game window.
     setProperty("_q_showWithoutActivating", true);
+    m_numberFont = m_look.numberFont;
+    m_shown.cells.fill(-1);
 
-    m_artwork.insert(Form2->picture(91)->pixmap().cacheKey(), 0);
-    for (int n = 1; n <= 90; ++n)
-        m_artwork.insert(Form2->picture(n)->pixmap().cacheKey(), n);
-
-    m_ground = game->palette().color(game->backgroundRole());
-    m_band = game->Rectangle3->fillColor();
-    m_plateFill = game->RoundRect1->fillColor();
-    m_plateStroke = game->RoundRect1->strokeColor();
-    m_numberColour = game->Label1->palette().color(QPalette::WindowText);
-    m_numberFont = game->Label1->font();
-
-    game->installEventFilter(this);
-    game->Panel1->installEventFilter(this);
-    game->Image91->installEventFilter(this);
-    connect(game->Image91, &ImageControl::changed, this, &HallView::follow);
-    for (int n = 1; n <= 90; ++n)
-        connect(cellOf(game, n), &ImageControl::changed, this, &HallView::follow);
+    connect(game, &GameDisplay::changed, this, &HallView::gameChanged);
+    // The game window's leaving ends the program: nothing may keep it open.
+    connect(game, &GameDisplay::leaving, this, &QWindow::close);
     connect(qApp, &QGuiApplication::screenRemoved, this, [this](QScreen *gone) {
         if (gone == this->screen())
             close();
     });
-    follow();
 
     setScreen(screen);
     // Its screen gone, the platform may first move it to the one left, the
     // caller's: it must not cover the game there either.
     connect(this, &QWindow::screenChanged, this, [this](QScreen *now) {
-        if (m_game && now == m_game->screen())
+        if (m_game && now == m_game->window()->screen())
             close();
     });
     setGeometry(screen->geometry());
@@ -105,59 +83,66 @@ QScreen *HallView::screenFor(const QWidget *window)
     return best;
 }
 
-int HallView::pictureNumber(const QWidget *image) const
+void HallView::repaint(const QRect &device)
 {
-    return m_artwork.value(static_cast<const ImageControl *>(image)->pixmap().cacheKey(), -1);
+    m_pending += device;
+    update(toLogical(device));
 }
 
-// Reads the game from the controls, and repaints what changed.
-void HallView::follow()
+// The part of the window that shows `part`.
+void HallView::gameChanged(GameDisplay::Part part, int n)
 {
-    if (!m_game)
-        return;
-    const bool board = m_game->Panel1->isVisible();
-    if (board != m_board) {
-        m_board = board;
-        update(toLogical(m_boardRect));
+    switch (part) {
+    case GameDisplay::Part::Number:
+        repaint(m_numberRect);
+        break;
+    case GameDisplay::Part::Ball:
+        repaint(m_ballRect);
+        break;
+    case GameDisplay::Part::Cell:
+        repaint(cellArea(n));
+        break;
+    case GameDisplay::Part::Board:
+        repaint(m_boardRect);
+        break;
+    case GameDisplay::Part::Question:
+        break;
     }
+}
+
+QString HallView::number() const
+{
+    return m_game && m_pending.intersects(m_numberRect) ? m_game->number() : m_shown.number;
+}
+
+int HallView::ball() const
+{
+    return m_game && m_pending.intersects(m_ballRect) ? m_game->ball() : m_shown.ball;
+}
+
+bool HallView::board() const
+{
+    return m_game && m_pending.intersects(m_boardRect) ? m_game->board() : m_shown.board;
+}
+
+std::array<int, 90> HallView::cells() const
+{
+    std::array<int, 90> cells = m_shown.cells;
+    const bool board = this->board();
     for (int n = 1; n <= 90; ++n) {
-        const int content = pictureNumber(cellOf(m_game, n));
-        if (content != m_cells[n - 1]) {
-            m_cells[n - 1] = content;
-            if (m_board)
-                update(cellRect(n));
-        }
+        if (!board)
+            cells[n - 1] = -1;
+        else if (m_game && m_pending.intersects(cellArea(n)))
+            cells[n - 1] = m_game->cell(n);
     }
-    const QString number = m_game->Label1->text();
-    if (number != m_number) {
-        m_number = number;
-        update(numberRect());
-    }
-    const int ball = m_game->Image91->isVisible() ? std::max(0, pictureNumber(m_game->Image91)) : 0;
-    if (ball != m_ball) {
-        m_ball = ball;
-        update(ballRect());
-    }
-}
-
-bool HallView::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == m_game) {
-        // The game window's leaving ends the program: nothing may keep it open.
-        if (type == QEvent::Close || (type == QEvent::Hide && !event->spontaneous()))
-            close();
-    } else if (type == QEvent::Show || type == QEvent::Hide) {
-        follow();
-    }
-    return QRasterWindow::eventFilter(watched, event);
+    return cells;
 }
 
 void HallView::focusInEvent(QFocusEvent *)
 {
     // Where the platform activates it all the same, the keyboard goes back.
     if (m_game)
-        m_game->activateWindow();
+        m_game->window()->activateWindow();
 }
 
 void HallView::closeEvent(QCloseEvent *)
@@ -169,7 +154,7 @@ void HallView::closeEvent(QCloseEvent *)
 void HallView::resizeEvent(QResizeEvent *)
 {
     layOut();
-    update(); // now, rather than with the next step of the game
+    repaint(QRect(0, 0, qRound(width() * m_dpr), qRound(height() * m_dpr))); // now, not at the next step
 }
 
 // The board fills the height on the left; beside it, on the band's colour,
@@ -216,11 +201,15 @@ QRect HallView::toLogical(const QRect &device) const
     return r.toAlignedRect();
 }
 
+QRect HallView::cellArea(int n) const
+{
+    return QRect(m_boardRect.x() + m_side * ((n - 1) % 10), m_boardRect.y() + m_side * ((n - 1) / 10), m_side,
+                 m_side);
+}
+
 QRect HallView::cellRect(int n) const
 {
-    const QRect cell(m_boardRect.x() + m_side * ((n - 1) % 10), m_boardRect.y() + m_side * ((n - 1) / 10),
-                     m_side, m_side);
-    return toLogical(cell);
+    return toLogical(cellArea(n));
 }
 
 QRect HallView::plateRect() const
@@ -244,11 +233,11 @@ void HallView::paintCells(QPainter &p, const QRegion &dirty)
 {
     std::vector<int> balls;
     for (int n = 1; n <= 90; ++n) {
-        const QRect cell(m_boardRect.x() + m_side * ((n - 1) % 10), m_boardRect.y() + m_side * ((n - 1) / 10),
-                         m_side, m_side);
+        const QRect cell = cellArea(n);
         if (!dirty.intersects(cell))
             continue;
-        const int content = m_cells[n - 1];
+        const int content = m_game->cell(n);
+        m_shown.cells[n - 1] = content;
         if (content == 0)
             p.drawImage(cell.topLeft(), m_blank);
         else if (content > 0)
@@ -260,11 +249,11 @@ void HallView::paintCells(QPainter &p, const QRegion &dirty)
     for (std::size_t first = 0; first < balls.size(); first += batch) {
         const std::size_t count = std::min(batch, balls.size() - first);
         if (count == 1) {
-            pictures[0] = BallArt::ballPicture(m_cells[balls[first] - 1], m_side);
+            pictures[0] = BallArt::ballPicture(m_shown.cells[balls[first] - 1], m_side);
         } else {
             QSemaphore done;
             for (std::size_t i = 0; i < count; ++i) {
-                const int content = m_cells[balls[first + i] - 1];
+                const int content = m_shown.cells[balls[first + i] - 1];
                 const int side = m_side;
                 QImage *target = &pictures[i];
                 pool->start([target, content, side, &done] {
@@ -275,9 +264,7 @@ void HallView::paintCells(QPainter &p, const QRegion &dirty)
             done.acquire(int(count));
         }
         for (std::size_t i = 0; i < count; ++i) {
-            const int n = balls[first + i];
-            p.drawImage(QPoint(m_boardRect.x() + m_side * ((n - 1) % 10), m_boardRect.y() + m_side * ((n - 1) / 10)),
-                        pictures[i]);
+            p.drawImage(cellArea(balls[first + i]).topLeft(), pictures[i]);
             pictures[i] = QImage();
         }
     }
@@ -290,51 +277,67 @@ void HallView::paintEvent(QPaintEvent *event)
     p.scale(1 / m_dpr, 1 / m_dpr);
     const QRegion dirty = QTransform::fromScale(m_dpr, m_dpr).map(event->region());
     p.setClipRegion(dirty);
+    m_pending -= dirty;
+    if (!m_game)
+        return;
+
+    // What the game shows now, in the parts painted.
+    const bool board = dirty.intersects(m_boardRect) ? m_game->board() : m_shown.board;
+    const bool plate = dirty.intersects(m_plateRect);
+    const bool ballPart = dirty.intersects(m_ballRect);
+    if (plate)
+        m_shown.number = m_game->number();
+    if (ballPart)
+        m_shown.ball = m_game->ball();
+    if (dirty.intersects(m_boardRect))
+        m_shown.board = board;
+    const int ball = m_shown.ball;
 
     // A new ball is drawn on another core while the board's balls are, in a
     // whole repaint; alone, here (the memory that a core's drawing takes
     // stays with that core's allocator).
     QSemaphore ballDrawn;
-    const bool newBall = m_ball > 0 && m_bigBallNumber != m_ball && dirty.intersects(m_ballRect);
-    const bool aside = newBall && m_board && dirty.contains(m_boardRect);
+    const bool newBall = ballPart && ball > 0 && m_bigBallNumber != ball;
+    const bool aside = newBall && board && dirty.contains(m_boardRect);
     if (newBall) {
         m_bigBall = QImage(); // not two of them at once
-        m_bigBallNumber = m_ball;
-        const int n = m_ball;
+        m_bigBallNumber = ball;
         const int side = m_ballRect.width();
         if (aside) {
             QImage *target = &m_bigBall;
-            QThreadPool::globalInstance()->start([target, n, side, &ballDrawn] {
-                *target = BallArt::ballPicture(n, side);
+            QThreadPool::globalInstance()->start([target, ball, side, &ballDrawn] {
+                *target = BallArt::ballPicture(ball, side);
                 ballDrawn.release();
             });
         } else {
-            m_bigBall = BallArt::ballPicture(n, side);
+            m_bigBall = BallArt::ballPicture(ball, side);
         }
     }
 
-    p.fillRect(QRect(0, 0, m_bandRect.left(), m_bandRect.height()), m_ground);
-    p.fillRect(m_bandRect, m_band);
-    if (m_board && dirty.intersects(m_boardRect))
+    p.fillRect(QRect(0, 0, m_bandRect.left(), m_bandRect.height()), m_look.ground);
+    p.fillRect(m_bandRect, m_look.band);
+    if (board && dirty.intersects(m_boardRect))
         paintCells(p, dirty);
+    else if (!board)
+        m_shown.cells.fill(-1);
 
-    if (dirty.intersects(m_plateRect)) {
+    if (plate) {
         p.setRenderHint(QPainter::Antialiasing);
         const qreal stroke = std::max(1.0, std::round(m_plateRect.height() / 41.0));
         const QRectF pill = QRectF(m_plateRect).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-        p.setPen(QPen(m_plateStroke, stroke, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(m_plateFill);
+        p.setPen(QPen(m_look.plateStroke, stroke, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(m_look.plateFill);
         p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        if (!m_number.isEmpty()) {
+        if (!m_shown.number.isEmpty()) {
             p.setFont(m_numberFont);
-            p.setPen(m_numberColour);
-            p.drawText(m_plateRect, Qt::AlignCenter, m_number);
+            p.setPen(m_look.number);
+            p.drawText(m_plateRect, Qt::AlignCenter, m_shown.number);
         }
         p.setRenderHint(QPainter::Antialiasing, false);
     }
     if (aside)
         ballDrawn.acquire();
-    if (m_ball > 0 && dirty.intersects(m_ballRect))
+    if (ball > 0 && ballPart)
         p.drawImage(m_ballRect.topLeft(), m_bigBall);
     emit painted(event->region());
 }

@@ -4,30 +4,30 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QRasterWindow>
 #include <QRect>
+#include <QRegion>
 #include <QString>
+
+#include "gamedisplay.h"
 
 #include <array>
 
 class QCloseEvent;
-class QEvent;
 class QFocusEvent;
 class QPaintEvent;
 class QPainter;
-class QRegion;
 class QResizeEvent;
 class QScreen;
 class QWidget;
-class TForm1;
 
 // The game as the room sees it, full screen on a second screen: the board
 // with the balls collected so far, the last number in very large type and
-// the ball just drawn. It reads everything from the game window's controls
-// as they change, and takes no input: the caller plays in the game window.
+// the ball just drawn. It reads the game from the game window's display as
+// it paints, repaints each part the display says has changed, and takes no
+// input: the caller plays in the game window.
 //
 // A window of its own kind rather than a widget: it has no accessible
 // interface, so that a screen reader does not hear the game twice.
@@ -37,19 +37,21 @@ class HallView : public QRasterWindow
 
 public:
     // Shown full screen on `screen` at once; lives no longer than `game`.
-    HallView(TForm1 *game, QScreen *screen);
+    HallView(GameDisplay *game, QScreen *screen);
     ~HallView() override;
 
     // The screen a hall view goes to for the game window `window`: the
     // largest of the screens it is not on; none when there is only one.
     static QScreen *screenFor(const QWidget *window);
 
-    // What it shows now: the number, the ball (0 for none), each cell (0 for
-    // the blank cell, n for ball n, -1 for none), whether the board shows.
-    QString number() const { return m_number; }
-    int ball() const { return m_ball; }
-    const std::array<int, 90> &cells() const { return m_cells; }
-    bool board() const { return m_board; }
+    // What its pixels show, or show once the paint it has asked for is
+    // done: the number, the ball (0 for none), each cell (0 for the blank
+    // cell, n for ball n, -1 for none or while the board does not show),
+    // whether the board shows. For the suites and the benchmarks.
+    QString number() const;
+    int ball() const;
+    std::array<int, 90> cells() const;
+    bool board() const;
 
     // Where each part lies, in the window's coordinates.
     QRect cellRect(int n) const;
@@ -66,30 +68,31 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void follow();
+    void gameChanged(GameDisplay::Part part, int n);
+    // Asks for a paint of `device`, in device pixels.
+    void repaint(const QRect &device);
     void layOut();
-    int pictureNumber(const QWidget *image) const;
+    QRect cellArea(int n) const; // in device pixels
     void paintCells(QPainter &p, const QRegion &dirty);
     QRect toLogical(const QRect &device) const;
 
-    QPointer<TForm1> m_game;
-    QHash<qint64, int> m_artwork; // picture key: 0 the blank cell, n ball n
+    QPointer<GameDisplay> m_game;
+    GameDisplay::Look m_look;
 
-    QString m_number;
-    int m_ball = 0;
-    bool m_board = false;
-    std::array<int, 90> m_cells{};
+    // What the pixels show, as of the last paint of each part, and what
+    // is to be painted again: the suites hold the two to the game.
+    struct Shown
+    {
+        QString number;
+        int ball = 0;
+        bool board = false;
+        std::array<int, 90> cells{};
+    } m_shown;
+    QRegion m_pending; // device pixels
 
-    // The look, read from the game window's controls.
-    QColor m_ground;
-    QColor m_band;
-    QColor m_plateFill;
-    QColor m_plateStroke;
-    QColor m_numberColour;
-    QFont m_numberFont;
+    QFont m_numberFont; // the plate's, at the view's size
 
     // The layout, in device pixels.
     qreal m_dpr = 1;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -17,6 +18,7 @@
 #include "accessiblehidden.h"
 #include "accessibleshortcut.h"
 #include "fullscreen.h"
+#include "gamedisplay.h"
 #include "hallview.h"
 #include "imagecontrol.h"
 #include "storedpixels.h"
@@ -83,6 +85,8 @@ TForm1::TForm1(QWidget *parent)
     setupUi(this);
     for (int n = 1; n <= 90; ++n)
         m_cells[n - 1] = Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+    m_display = new GameDisplay(this, {Label1, Image91, m_cells, Panel1, ToolBar4, Rectangle3, RoundRect1},
+                                [](const QPixmap &picture) { return Form2->artworkOf(picture); });
 
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 128})
@@ -201,7 +205,7 @@ void TForm1::toggleHallView()
     if (m_hall && m_hall->isVisible()) {
         m_hall->close();
     } else if (QScreen *screen = HallView::screenFor(this)) {
-        m_hall = new HallView(this, screen);
+        m_hall = new HallView(m_display, screen);
     }
 }
 

@@ -19,6 +19,7 @@
 class QMessageBox;
 
 class FullScreen;
+class GameDisplay;
 class HallView;
 class ImageControl;
 class QEvent;
@@ -46,6 +47,9 @@ public:
     // The help text, as the "?" button shows it.
     static QString helpText();
 
+    // What the window shows of the game, for whatever shows it elsewhere.
+    GameDisplay *display() const { return m_display; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -60,6 +64,7 @@ private:
     void toggleHallView();
 
     std::array<ImageControl *, 90> m_cells{};
+    GameDisplay *m_display = nullptr;
     WindowPlacement *m_placement = nullptr;
     FullScreen *m_fullScreen = nullptr; // made at the first F11
     // Made once and shown again each time: a new native dialog for every

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit2.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include "imagecontrol.h"
@@ -21,4 +22,14 @@ ImageControl *TForm2::picture(int n) const
     if (!found)
         found = findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
     return found;
+}
+
+int TForm2::artworkOf(const QPixmap &picture) const
+{
+    if (m_artwork.isEmpty()) {
+        m_artwork.insert(this->picture(91)->pixmap().cacheKey(), 0);
+        for (int n = 1; n <= 90; ++n)
+            m_artwork.insert(this->picture(n)->pixmap().cacheKey(), n);
+    }
+    return m_artwork.value(picture.cacheKey(), -1);
 }

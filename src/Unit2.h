@@ -2,6 +2,7 @@
 #ifndef UNIT2_H
 #define UNIT2_H
 
+#include <QHash>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +15,7 @@
 #endif
 
 class ImageControl;
+class QPixmap;
 
 // Holds the ball and cell pictures that the game window borrows. Never shown.
 class TForm2 : public QWidget, public Ui::TForm2
@@ -26,8 +28,13 @@ public:
     // Image<n>: ball n for 1 ... 90, the blank cell for 91; null otherwise.
     ImageControl *picture(int n) const;
 
+    // What a picture is, by the one of these it was copied from: 0 for the
+    // blank cell, n for ball n, -1 for anything else.
+    int artworkOf(const QPixmap &picture) const;
+
 private:
     mutable std::array<ImageControl *, 91> m_pictures{}; // looked up by name on first use
+    mutable QHash<qint64, int> m_artwork;                // by the pictures' keys, made on first use
 };
 
 extern TForm2 *Form2;

@@ -205,16 +205,7 @@ struct GameState
 class ArtworkIndex
 {
 public:
-    ArtworkIndex()
-    {
-        m_keys.insert(Form2->Image91->pixmap().cacheKey(), 0);
-        for (int n = 1; n <= 90; ++n)
-            m_keys.insert(Form2->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n))->pixmap().cacheKey(), n);
-    }
-    int operator()(const ImageControl *image) const { return m_keys.value(image->pixmap().cacheKey(), -1); }
-
-private:
-    QHash<qint64, int> m_keys;
+    int operator()(const ImageControl *image) const { return Form2->artworkOf(image->pixmap()); }
 };
 
 inline int cellContent(const ImageControl *image) { return ArtworkIndex()(image); }

@@ -194,12 +194,13 @@ QPixmap ImageControl::pixmap() const
 
 void ImageControl::setPixmap(const QPixmap &pixmap)
 {
-    if (m_source.isNull() && pixmap.cacheKey() == m_pixmap.cacheKey())
-        return;
-    m_source = QString();
-    m_pixmap = pixmap;
-    updateOpaque();
-    OpacityPanel::updateWidget(this);
+    // The same picture again needs no paint, but is told all the same.
+    if (!m_source.isNull() || pixmap.cacheKey() != m_pixmap.cacheKey()) {
+        m_source = QString();
+        m_pixmap = pixmap;
+        updateOpaque();
+        OpacityPanel::updateWidget(this);
+    }
     emit changed();
 }
 

@@ -65,7 +65,7 @@ public slots:
 
 signals:
     void clicked();
-    // Another picture was given to it.
+    // A picture was given to it, the same one again included.
     void changed();
 
 protected:

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gamedisplay.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+#include "imagecontrol.h"
+#include "rectangleshape.h"
+#include "textlabel.h"
+
+GameDisplay::GameDisplay(QWidget *window, const Controls &controls, Artwork artwork)
+    : QObject(window)
+    , m_window(window)
+    , m_controls(controls)
+    , m_artwork(std::move(artwork))
+{
+    connect(m_controls.plate, &TextLabel::textAssigned, this, [this] { emit changed(Part::Number, 0); });
+    connect(m_controls.ball, &ImageControl::changed, this, [this] { emit changed(Part::Ball, 0); });
+    for (int n = 1; n <= 90; ++n)
+        connect(m_controls.cells[n - 1], &ImageControl::changed, this, [this, n] { emit changed(Part::Cell, n); });
+    for (QWidget *w : {m_window, static_cast<QWidget *>(m_controls.ball), m_controls.board, m_controls.question})
+        w->installEventFilter(this);
+}
+
+bool GameDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_window) {
+        if (type == QEvent::Close || (type == QEvent::Hide && !event->spontaneous()))
+            emit leaving();
+    } else if (type == QEvent::Show || type == QEvent::Hide) {
+        emit changed(watched == m_controls.ball    ? Part::Ball
+                     : watched == m_controls.board ? Part::Board
+                                                   : Part::Question,
+                     0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool GameDisplay::shown(const QWidget *control) const
+{
+    return control->isVisibleTo(m_window);
+}
+
+QString GameDisplay::number() const
+{
+    return m_controls.plate->text();
+}
+
+int GameDisplay::ball() const
+{
+    return shown(m_controls.ball) ? std::max(0, m_artwork(m_controls.ball->pixmap())) : 0;
+}
+
+int GameDisplay::cell(int n) const
+{
+    if (n < 1 || n > 90)
+        return -1;
+    return m_artwork(m_controls.cells[n - 1]->pixmap());
+}
+
+bool GameDisplay::board() const
+{
+    return shown(m_controls.board);
+}
+
+bool GameDisplay::question() const
+{
+    return shown(m_controls.question);
+}
+
+GameDisplay::Look GameDisplay::look() const
+{
+    Look look;
+    look.ground = m_window->palette().color(m_window->backgroundRole());
+    look.band = m_controls.band->fillColor();
+    look.plateFill = m_controls.plateShape->fillColor();
+    look.plateStroke = m_controls.plateShape->strokeColor();
+    look.number = m_controls.plate->palette().color(QPalette::WindowText);
+    look.numberFont = m_controls.plate->font();
+    return look;
+}

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "textlabel.h"
+
+void TextLabel::setText(const QString &text)
+{
+    QLabel::setText(text);
+    emit textAssigned();
+}
