@@ -10,44 +10,18 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <memory>
 
 #include "ballart.h"
 #include "gamewindows.h"
 #include "hallview.h"
+#include "offscreenscreens.h"
 
 namespace {
 
-// The offscreen platform's screens, changed while the program runs as when
-// a projector is plugged in or out.
-using Configuration = QJsonObject (*)(QPlatformNativeInterface *);
-using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
-
-QJsonObject screenEntry(const QString &name, int x, int width, int height)
-{
-    return QJsonObject{{QStringLiteral("name"), name},          {QStringLiteral("x"), x},
-                       {QStringLiteral("y"), 0},                {QStringLiteral("width"), width},
-                       {QStringLiteral("height"), height},      {QStringLiteral("logicalDpi"), 96},
-                       {QStringLiteral("logicalBaseDpi"), 96},  {QStringLiteral("dpr"), 1}};
-}
-
-const QJsonObject laptop = screenEntry(QStringLiteral("laptop"), 0, 1366, 768);
-const QJsonObject projector = screenEntry(QStringLiteral("projector"), 1366, 1920, 1080);
-
-bool setScreens(const QJsonArray &screens)
-{
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    auto get = reinterpret_cast<Configuration>(native->nativeResourceForIntegration("configuration"));
-    auto set = reinterpret_cast<SetConfiguration>(native->nativeResourceForIntegration("setConfiguration"));
-    if (!get || !set)
-        return false;
-    QJsonObject configuration = get(native);
-    configuration[QStringLiteral("screens")] = screens;
-    set(configuration, native);
-    return QGuiApplication::screens().size() == screens.size();
-}
+const QJsonObject laptop = laptopScreen();
+const QJsonObject projector = projectorScreen();
 
 HallView *hallOf(const TForm1 *f)
 {

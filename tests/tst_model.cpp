@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gamewindows.h"
+#include "shrink.h"
 
 class tst_Model : public QObject
 {
@@ -189,22 +190,6 @@ std::optional<Failure> play(const std::vector<Control> &clicks)
     return std::nullopt;
 }
 
-// Drops clicks while the sequence still fails, to a short one that does.
-std::vector<Control> shrink(std::vector<Control> clicks)
-{
-    for (std::size_t chunk = clicks.size() / 2; chunk >= 1; chunk /= 2) {
-        for (std::size_t start = 0; start + chunk <= clicks.size();) {
-            std::vector<Control> shorter = clicks;
-            shorter.erase(shorter.begin() + qsizetype(start), shorter.begin() + qsizetype(start + chunk));
-            if (play(shorter))
-                clicks = std::move(shorter);
-            else
-                start += chunk;
-        }
-    }
-    return clicks;
-}
-
 QString spell(const std::vector<Control> &clicks)
 {
     QStringList names;
@@ -242,7 +227,8 @@ void tst_Model::randomClickSequences()
             clicks.push_back(Control(pick(rng)));
 
         if (const auto failure = play(clicks)) {
-            const std::vector<Control> shortest = shrink(clicks);
+            const std::vector<Control> shortest =
+                shrink(clicks, [](const std::vector<Control> &c) { return play(c).has_value(); });
             const auto again = play(shortest);
             QFAIL(qPrintable(QStringLiteral("seed %1, click %2 of %3: %4\nshrunk to %5 clicks: %6\nwhich fails with: %7")
                                  .arg(seed).arg(failure->step + 1).arg(clicks.size()).arg(failure->message)
