@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build build-bench --target bench_startup_tavorin bench_startup_bare bench_startup_label bench_startup_runner bench_handlers bench_evening bench_steps bench_fullscreen bench_hall tavorin
+cmake --build build-bench --target bench_startup_tavorin bench_startup_bare bench_startup_label bench_startup_runner bench_handlers bench_evening bench_steps bench_fullscreen bench_hall bench_keyframe tavorin
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 runs=${1:-15}
 games=${2:-60}
@@ -26,6 +26,8 @@ echo
 xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/bench_evening "$evening"
 echo
 build-bench/bench/bench_hall
+echo
+taskset -c 0,1 build-bench/bench/bench_keyframe
 echo
 bench/steps.sh build-bench
 echo
