@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "imagecontrol.h"
@@ -20,11 +21,37 @@ GameDisplay::GameDisplay(QWidget *window, const Controls &controls, Artwork artw
     , m_controls(controls)
     , m_artwork(std::move(artwork))
 {
+}
+
+void GameDisplay::watch()
+{
+    if (m_watchers++ == 0)
+        follow(true);
+}
+
+void GameDisplay::unwatch()
+{
+    if (m_watchers > 0 && --m_watchers == 0)
+        follow(false);
+}
+
+void GameDisplay::follow(bool on)
+{
+    const std::array<QWidget *, 4> watched{m_window, m_controls.ball, m_controls.board, m_controls.question};
+    if (!on) {
+        for (QWidget *w : watched)
+            w->removeEventFilter(this);
+        disconnect(m_controls.plate, nullptr, this, nullptr);
+        disconnect(m_controls.ball, nullptr, this, nullptr);
+        for (ImageControl *cell : m_controls.cells)
+            disconnect(cell, nullptr, this, nullptr);
+        return;
+    }
     connect(m_controls.plate, &TextLabel::textAssigned, this, [this] { emit changed(Part::Number, 0); });
     connect(m_controls.ball, &ImageControl::changed, this, [this] { emit changed(Part::Ball, 0); });
     for (int n = 1; n <= 90; ++n)
         connect(m_controls.cells[n - 1], &ImageControl::changed, this, [this, n] { emit changed(Part::Cell, n); });
-    for (QWidget *w : {m_window, static_cast<QWidget *>(m_controls.ball), m_controls.board, m_controls.question})
+    for (QWidget *w : watched)
         w->installEventFilter(this);
 }
 

@@ -46,6 +46,12 @@ public:
 
     GameDisplay(QWidget *window, const Controls &controls, Artwork artwork);
 
+    // Whoever shows the game watches while it shows it: the display follows
+    // the controls only while someone does, so that the game costs nothing
+    // more without a view.
+    void watch();
+    void unwatch();
+
     QWidget *window() const { return m_window; }
     QString number() const;
     int ball() const; // 0 while no ball is shown
@@ -75,9 +81,12 @@ private:
     // a caller who minimises it still has a room watching.
     bool shown(const QWidget *control) const;
 
+    void follow(bool on);
+
     QWidget *m_window;
     Controls m_controls;
     Artwork m_artwork;
+    int m_watchers = 0;
 };
 
 #endif

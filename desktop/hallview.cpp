@@ -46,6 +46,7 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
     m_shown.cells.fill(-1);
 
     connect(game, &GameDisplay::changed, this, &HallView::gameChanged);
+    game->watch();
     // The game window's leaving ends the program: nothing may keep it open.
     connect(game, &GameDisplay::leaving, this, &QWindow::close);
     connect(qApp, &QGuiApplication::screenRemoved, this, [this](QScreen *gone) {
@@ -67,7 +68,11 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
     setVisible(true);
 }
 
-HallView::~HallView() = default;
+HallView::~HallView()
+{
+    if (m_game)
+        m_game->unwatch();
+}
 
 QScreen *HallView::screenFor(const QWidget *window)
 {

@@ -214,7 +214,10 @@ void TForm1::focusNextStep()
     // Screen readers announce the focused control: the one for what comes
     // next, which Space also gives.
     const bool over = Panel1->isVisible() && partie == -1;
-    Panel1->setAccessibleDescription(over ? QStringLiteral("Partie terminée") : QString());
+    // Every change is an event a screen reader has to read through.
+    if (const QString description = over ? QStringLiteral("Partie terminée") : QString();
+        Panel1->accessibleDescription() != description)
+        Panel1->setAccessibleDescription(description);
     QWidget *next = Button1;
     if (ToolBar4->isVisible())
         next = Button4;
