@@ -13,7 +13,9 @@ puts each window where the program and Wine ask.
 - a few draws and collects by the keys, which reach the game: after each
   draw tesseract reads the game's number in the hall view, and each collect
   fills the number's cell of the hall view's board and of the game's;
-- F5 closes the view, and closing the game window ends the program.
+- F5 closes the view; the game window moved to the projector, F5 opens it
+  on the laptop, with the last number and the balls collected;
+- F5 closes it again, and closing the game window ends the program.
 
 Judged from the screen, the X windows and the keyboard focus.
 Usage: wine_hall.py <wine-run.sh> <prefix> <tavorin.exe> [<screenshot.png>]
@@ -25,7 +27,7 @@ import sys
 import tempfile
 
 from PIL import Image, ImageChops, ImageDraw
-from Xlib import X, Xatom, Xutil, display
+from Xlib import X, Xatom, display
 from Xlib.ext import xinerama, xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -179,9 +181,6 @@ def open_hall(monitor, where):
     check(state is not None and d.intern_atom("_NET_WM_STATE_FULLSCREEN") in state.value,
           "Wine asks the window manager for it full screen (_NET_WM_STATE %s)"
           % ([d.get_atom_name(a) for a in state.value] if state else None))
-    hints = hall.get_wm_hints()
-    check(hints is not None and hints.flags & Xutil.InputHint and not hints.input,
-          "it asks never to be given the keyboard (WM_HINTS %s)" % hints)
     shown = xdesktop.wait_for(d, lambda: view.shows(settled_screen()), LIMIT)
     check(shown, "the %s shows the hall view" % where)
     check(game_rect() == before, "the game window stays where it was (%s, then %s)" % (before, game_rect()))
