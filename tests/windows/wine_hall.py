@@ -1,0 +1,288 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The hall view of the Windows executable under Wine, with two monitors: a
+1366 x 768 laptop and a 1920 x 1080 projector beside it, the two screens of
+an Xephyr server joined by Xinerama, under openbox. Xephyr runs without
+RandR, so that Wine takes its monitors from Xinerama and sees both; openbox
+puts each window where the program and Wine ask.
+
+- the game window opens on the laptop and has the keyboard;
+- F5 opens the hall view full screen on the projector, as a window of the
+  projector's rectangle; the game window stays where it was, with the
+  keyboard;
+- a few draws and collects by the keys, which reach the game: after each
+  draw tesseract reads the game's number in the hall view, and each collect
+  fills the number's cell of the hall view's board and of the game's;
+- F5 closes the view; the game window moved to the projector, F5 opens it
+  on the laptop, with the last number and the balls collected;
+- F5 closes it again, and closing the game window ends the program.
+
+Judged from the screen, the X windows and the keyboard focus.
+Usage: wine_hall.py <wine-run.sh> <prefix> <tavorin.exe> [<screenshot.png>]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image, ImageChops, ImageDraw
+from Xlib import X, Xatom, display
+from Xlib.ext import xinerama, xtest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from checks import LIMIT, check, finish, give_up, started, stop_started
+import layout
+import xdesktop
+
+wine_run, prefix, exe = sys.argv[1:4]
+keep = sys.argv[4] if len(sys.argv) > 4 else None
+LAPTOP, PROJECTOR = (0, 0, 1366, 768), (1366, 0, 1920, 1080)
+DRAWS = 6
+
+work = tempfile.mkdtemp()
+env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
+os.makedirs(env["XDG_CONFIG_HOME"])
+
+# Xephyr in the X server the test runs in, on a display number of its own.
+read_end, write_end = os.pipe()
+xephyr = subprocess.Popen(["Xephyr", "-displayfd", str(write_end), "-screen", "%dx%d" % LAPTOP[2:],
+                           "-screen", "%dx%d" % PROJECTOR[2:], "+xinerama", "-extension", "RANDR",
+                           "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                          stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xephyr.log"), "w"))
+started.append(xephyr)
+os.close(write_end)
+with os.fdopen(read_end) as f:
+    number = f.readline().strip()
+if not number:
+    give_up("Xephyr starts (%s)" % open(os.path.join(work, "xephyr.log")).read()[-2000:])
+env["DISPLAY"] = ":" + number
+d = display.Display(env["DISPLAY"])
+heads = sorted((s.x, s.y, s.width, s.height) for s in xinerama.query_screens(d).screens)
+if not check(heads == [LAPTOP, PROJECTOR] and not d.has_extension("RANDR"),
+             "the X server has two monitors side by side by Xinerama, without RandR (%s)" % heads):
+    give_up("two monitors")
+wm, said = xdesktop.start_window_manager(d, "openbox", env, os.path.join(work, "openbox.log"))
+if wm is None:
+    give_up("openbox manages the screen (%s)" % said)
+started.append(wm)
+
+
+def on(rect, monitor):
+    x, y, w, h = rect
+    mx, my, mw, mh = monitor
+    return mx <= x + w // 2 < mx + mw and my <= y + h // 2 < my + mh
+
+
+def tops():
+    return [(xdesktop.title(d, w), xdesktop.rect_of(d, w)) for w in xdesktop.windows_titled(d)]
+
+
+# The game opens on the screen of the pointer: the laptop's.
+xtest.fake_input(d, X.MotionNotify, x=LAPTOP[2] // 2, y=LAPTOP[3] - 10)
+d.sync()
+game = subprocess.Popen([wine_run, prefix, exe], env=env)
+started.append(game)
+win = xdesktop.game_window(d, 90)
+if win is None:
+    give_up("the game window shows")
+
+
+def game_rect():
+    found = xdesktop.settled(lambda: [xdesktop.rect_of(d, win)], 10, lambda a, b: a == b, agree=3)
+    return found[0] if found else None
+
+
+w = xdesktop.Window(d, win)
+placed = xdesktop.wait_for(d, game_rect, LIMIT)
+check(placed is not None and on(placed, LAPTOP), "the game window opens on the laptop (%s)" % (placed,))
+
+
+def game_has_keyboard():
+    focus = d.get_input_focus().focus
+    return hasattr(focus, "id") and focus.id in (win.id, xdesktop.frame_of(d, win).id)
+
+
+check(xdesktop.wait_for(d, game_has_keyboard, LIMIT), "the game window has the keyboard")
+
+
+def hall_window():
+    return next((o for o in xdesktop.windows_titled(d) if o.id != win.id), None)
+
+
+def settled_screen():
+    found = xdesktop.settled(lambda: [xdesktop.grab(d)], LIMIT,
+                             lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None)
+    if found is None:
+        give_up("the screen settles")
+    return found[0]
+
+
+class Hall:
+    """Where the hall view puts things on `monitor` (as hallview.cpp lays
+    them out): the board on the left, the plate and the ball on the band."""
+
+    def __init__(self, monitor):
+        self.monitor = ox, oy, ow, oh = monitor
+        m = round(oh * 0.025)
+        self.side = min((oh - 2 * m) // 9, int((ow - 3 * m) * 0.6 / 10))
+        self.board = (ox + m, oy + (oh - 9 * self.side) // 2)
+        band_x = self.board[0] + 10 * self.side + m
+        pw = ox + ow - band_x - 2 * m
+        self.ph = min(int(pw * 0.55), (oh - 3 * m) // 2)
+        top = oy + (oh - self.ph - m - min(pw, oh - self.ph - 3 * m, 3 * self.side)) // 2
+        self.plate = (band_x + m, top, band_x + m + pw, top + self.ph)
+
+    def shows(self, image):
+        """Whether the monitor shows the hall view: the band's colour at its
+        right edge, top to bottom, and the game's background on its left."""
+        x, y, w, h = self.monitor
+        band = (0x8E, 0x05, 0x19)
+        near = lambda p, c: all(abs(p[i] - c[i]) <= 3 for i in range(3))
+        return all(near(image.getpixel((x + w - 3, y + v)), band) for v in (2, h // 2, h - 3)) \
+            and near(image.getpixel((x + 3, y + h // 2)), (255, 255, 255))
+
+    def cell(self, n):
+        x, y = self.board[0] + self.side * ((n - 1) % 10), self.board[1] + self.side * ((n - 1) // 10)
+        return (x, y, x + self.side, y + self.side)
+
+    def read(self, image):
+        """The digits tesseract reads on the plate: its inside, the outline
+        left out, in black on white, the digits some 60 px high."""
+        x0, y0, x1, y1 = self.plate
+        inset = 3 + self.ph // 41
+        mask = Image.new("L", (x1 - x0, y1 - y0), 0)
+        ImageDraw.Draw(mask).rounded_rectangle((inset, inset, x1 - x0 - inset, y1 - y0 - inset),
+                                               radius=(y1 - y0) // 2 - inset, fill=255)
+        plate = Image.new("RGB", mask.size, (255, 255, 255))
+        plate.paste(image.crop(self.plate), (0, 0), mask)
+        grey = plate.convert("L").point(lambda v: 255 if v > 160 else 0)
+        factor = max(1, round(self.ph * 0.88 / 60))
+        grey = grey.resize((max(1, grey.width // factor), max(1, grey.height // factor)))
+        path = os.path.join(work, "ocr.png")
+        grey.save(path)
+        out = subprocess.run(["tesseract", path, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
+                             capture_output=True, text=True)
+        return out.stdout.strip()
+
+
+def open_hall(monitor, where):
+    """F5, and the checks of the hall view it opens on `monitor` (called
+    `where`), the game window staying as it is: the view, or None."""
+    before = game_rect()
+    view = Hall(monitor)
+    xdesktop.key(d, "F5")
+    hall = xdesktop.wait_for(d, hall_window, LIMIT)
+    if not check(hall is not None, "F5 opens a second window (%s)" % tops()):
+        return None
+    rect = xdesktop.wait_for(d, lambda: (lambda r: r if r == monitor else None)(xdesktop.rect_of(d, hall)), LIMIT)
+    check(rect == monitor, "the hall view covers the %s %s (%s)" % (where, monitor, xdesktop.rect_of(d, hall)))
+    state = hall.get_full_property(d.intern_atom("_NET_WM_STATE"), Xatom.ATOM)
+    check(state is not None and d.intern_atom("_NET_WM_STATE_FULLSCREEN") in state.value,
+          "Wine asks the window manager for it full screen (_NET_WM_STATE %s)"
+          % ([d.get_atom_name(a) for a in state.value] if state else None))
+    shown = xdesktop.wait_for(d, lambda: view.shows(settled_screen()), LIMIT)
+    check(shown, "the %s shows the hall view" % where)
+    check(game_rect() == before, "the game window stays where it was (%s, then %s)" % (before, game_rect()))
+    check(xdesktop.wait_for(d, game_has_keyboard, LIMIT), "the game window keeps the keyboard (focus: %s, game: %s)"
+          % (d.get_input_focus().focus, win))
+    return view if shown else None
+
+
+def close_hall():
+    xdesktop.key(d, "F5")
+    check(xdesktop.wait_for(d, lambda: hall_window() is None, LIMIT), "F5 closes the hall view (%s)" % tops())
+
+
+def game_cell(n):
+    gx, gy = w.origin()
+    x, y, cw, ch = layout.cell(n)
+    return (gx + x, gy + y, gx + x + cw, gy + y + ch)
+
+
+def new_cells(before, after, box):
+    return [n for n in range(1, 91) if ImageChops.difference(before.crop(box(n)), after.crop(box(n))).getbbox()]
+
+
+view = open_hall(PROJECTOR, "projector")
+if view is None:
+    give_up("the hall view to follow")
+
+# A game, by the keys but for "Oui" (the confirmation bar has no key of its own).
+xdesktop.key(d, "ctrl+n")
+bar = xdesktop.wait_for(d, lambda: xdesktop.mean_difference(w.grab(layout.BAR), w.grab((10, 500, 415, 48))) > 5, LIMIT)
+if not check(bar, "with the hall view open, Ctrl+N reaches the game window"):
+    give_up("the game to follow")
+w.click(*layout.PLACES["oui"])
+blank = lambda s: len([n for n in range(1, 91)
+                       if ImageChops.difference(s.crop(view.cell(n)), s.crop(view.cell(1))).getbbox() is None])
+up = xdesktop.wait_for(d, lambda: (lambda s: s if blank(s) == 90 else None)(settled_screen()), LIMIT)
+if not check(up is not None, "\"Oui\": the hall view shows the board's 90 blank cells"):
+    give_up("a game in the hall view")
+w.move(*layout.NEUTRAL)
+check(xdesktop.wait_for(d, game_has_keyboard, LIMIT), "after the click on \"Oui\", the game window has the keyboard")
+
+last = settled_screen()
+misread, unfilled, numbers = [], [], []
+for k in range(1, DRAWS + 1):
+    plate = last.crop(view.plate)
+    xdesktop.key(d, "space")
+    drawn = xdesktop.wait_for(d, lambda: (lambda s: s if ImageChops.difference(s.crop(view.plate), plate).getbbox()
+                                          else None)(settled_screen()), LIMIT)
+    if drawn is None:
+        give_up("Space draws ball %d, which the hall view shows" % k)
+    read = view.read(drawn)
+    xdesktop.key(d, "space")
+
+    def collected():
+        """The screen once Space has put the ball into a cell of both boards."""
+        s = settled_screen()
+        mine, theirs = new_cells(last, s, game_cell), new_cells(last, s, view.cell)
+        return (s, mine, theirs) if mine and theirs else None
+    found = xdesktop.wait_for(d, collected, LIMIT)
+    if found is None:
+        give_up("Space collects ball %d into both boards" % k)
+    last, mine, theirs = found
+    numbers.append(mine[0] if len(mine) == 1 else mine)
+    if len(mine) != 1 or read != str(mine[0]):
+        misread.append((mine, read))
+    if theirs != mine:
+        unfilled.append((mine, theirs))
+    if keep and k == DRAWS:
+        drawn.save(keep)
+print("balls drawn: %s; the last read back: %s" % (numbers, read), flush=True)
+check(not misread, "after each of %d draws, tesseract reads the game's number in the hall view "
+      "(the cell the game filled, and what was read: %s)" % (DRAWS, misread))
+check(not unfilled, "each collect fills the same one cell in the hall view as in the game (game, hall: %s)"
+      % unfilled)
+close_hall()
+
+# The game window moved to the projector: the hall view goes to the laptop,
+# with the game as it stands.
+laptop_rect = game_rect()
+win.configure(x=PROJECTOR[0] + 200, y=PROJECTOR[1] + 200)
+d.sync()
+moved = xdesktop.wait_for(d, lambda: (lambda r: r if r and on(r, PROJECTOR) else None)(game_rect()), LIMIT)
+if not check(moved, "the game window goes to the projector when moved there (%s)" % (game_rect(),)):
+    give_up("the game window on the projector")
+view = open_hall(LAPTOP, "laptop")
+if view is not None:
+    s = settled_screen()
+    check(view.read(s) == read, "the hall view on the laptop shows the last number, %s (%s)" % (read, view.read(s)))
+    blank_cell = next(n for n in range(1, 91) if n not in numbers)
+    balls = [n for n in range(1, 91)
+             if ImageChops.difference(s.crop(view.cell(n)), s.crop(view.cell(blank_cell))).getbbox()]
+    check(balls == sorted(numbers), "its board shows the balls collected, and only those (%s)" % balls)
+close_hall()
+xdesktop.close(d, win)
+try:
+    code = game.wait(LIMIT)
+except subprocess.TimeoutExpired:
+    code = None
+check(code == 0, "closing the game window ends the program with exit code 0 (%s)" % code)
+# Wine's own processes gone before the X server they are connected to.
+subprocess.run(["wineserver", "-w"], env=dict(env, WINEPREFIX=prefix), timeout=LIMIT)
+d.close()
+stop_started()
+shutil.rmtree(work, ignore_errors=True)
+finish()
