@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "designscale.h"
 #include "devicepixels.h"
 #include "opacitypanel.h"
 #include "propertynames.h"
@@ -41,16 +42,6 @@ struct Metrics
     QSize dialogButton;     // Windows' smallest dialog button
 };
 constexpr Metrics metrics{1, 2, 6, QSize(75, 23)};
-
-// The factor `widget`'s window draws its whole design at: 1 unless set.
-qreal designScale(const QWidget *widget)
-{
-    if (!widget)
-        return 1;
-    bool ok = false;
-    const qreal factor = widget->window()->property(PropertyNames::designScale).toReal(&ok);
-    return ok && factor > 0 ? factor : 1;
-}
 
 // A size of the look at the design's `factor`, in whole pixels, so that an
 // edge stays sharp at any factor.
@@ -174,7 +165,7 @@ Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QWidget *widget)
     // A push button that this look draws: not one in the desktop's colours.
     if (!qobject_cast<const QPushButton *>(widget) || inDesktopColours(widget))
         return {};
-    return {widget, true, keyboardCues(widget), designScale(widget)};
+    return {widget, true, keyboardCues(widget), DesignScale::of(widget)};
 }
 
 Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QStyleOption *option, const QWidget *widget) const
@@ -194,12 +185,7 @@ void Windows10Style::polish(QWidget *widget)
     // not painted.
     if (qobject_cast<QPushButton *>(widget))
         widget->setAttribute(Qt::WA_OpaquePaintEvent);
-    const QVariant size = widget->property(PropertyNames::fontPixelSize);
-    if (size.isValid() && size.toInt() > 0) {
-        QFont font = widget->font();
-        font.setPixelSize(size.toInt());
-        widget->setFont(font);
-    }
+    DesignScale::applyFontSize(widget);
 }
 
 void Windows10Style::unpolish(QWidget *widget)
@@ -245,7 +231,7 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         if (qobject_cast<const ToolBar *>(widget)) {
             const QPalette &look = Windows10Look::palette();
             drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
-                           scaled(metrics.frame, designScale(widget)), false, false);
+                           scaled(metrics.frame, DesignScale::of(widget)), false, false);
             return;
         }
         break;
@@ -253,7 +239,7 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         if (qobject_cast<const OpacityPanel *>(widget)) {
             const QPalette &look = Windows10Look::palette();
             drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
-                           scaled(metrics.frame, designScale(widget)));
+                           scaled(metrics.frame, DesignScale::of(widget)));
             return;
         }
         break;
@@ -374,7 +360,7 @@ int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, 
         break;
     case PM_ButtonMargin:
         if (inDialogButtonBox(widget))
-            return 2 * scaled(metrics.dialogButtonMargin, designScale(widget));
+            return 2 * scaled(metrics.dialogButtonMargin, DesignScale::of(widget));
         break;
     default:
         break;
@@ -395,7 +381,7 @@ QSize Windows10Style::sizeFromContents(ContentsType type, const QStyleOption *op
 {
     if (type != CT_PushButton)
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
-    const qreal factor = designScale(widget);
+    const qreal factor = DesignScale::of(widget);
     const int frame = scaled(metrics.frame, factor);
     QSize size = contentsSize + QSize(2 * frame, 2 * frame);
     if (inDialogButtonBox(widget)) {
