@@ -27,49 +27,27 @@ namespace {
 
 // A picture reads as a graphic; one that reacts to clicks reads as a button
 // that a screen reader can press.
-class ImageControlAccessible : public QAccessibleWidget
+class ImageControlAccessible : public AccessibleShortcut::PressableInterface
 {
 public:
     explicit ImageControlAccessible(ImageControl *control)
-        : QAccessibleWidget(control, QAccessible::Graphic)
+        : PressableInterface(control, QAccessible::Graphic)
     {
     }
 
-    QAccessible::Role role() const override { return clickable() ? QAccessible::Button : QAccessible::Graphic; }
-
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (clickable())
-            names.prepend(pressAction());
-        return names;
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction() && clickable())
-            control()->click();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-    QStringList keyBindingsForAction(const QString &actionName) const override
-    {
-        if (actionName == pressAction() && clickable())
-            return AccessibleShortcut::of(control());
-        return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
+    QAccessible::Role role() const override { return pressable() ? QAccessible::Button : QAccessible::Graphic; }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Accelerator && clickable())
-            return AccessibleShortcut::of(control()).value(0);
+        if (t == QAccessible::Accelerator && pressable())
+            return AccessibleShortcut::keyBindings(control()).value(0);
         return QAccessibleWidget::text(t);
     }
 
 private:
     ImageControl *control() const { return static_cast<ImageControl *>(object()); }
-    bool clickable() const { return control()->isClickable(); }
+    bool pressable() const override { return control()->isClickable(); }
+    void press() override { control()->click(); }
 };
 
 QAccessibleInterface *imageControlAccessible(const QString &className, QObject *object)
