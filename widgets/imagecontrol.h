@@ -47,9 +47,6 @@ public:
     // cannot.
     using Redraw = QImage (*)(const QString &source, QSize pixels);
     static void setRedraw(Redraw redraw);
-    // The file a picture was decoded from, whichever control holds it now;
-    // empty for any other picture.
-    static QString origin(const QPixmap &picture);
 
     // Starts drawing its picture again, on another thread, as a paint at
     // `size` on a screen of `dpr` will need it; that paint then waits for it
@@ -77,6 +74,8 @@ protected:
 
 private:
     void updateOpaque();
+    void followOpacity(bool decoded);
+    void updateScaled(const QPixmap &picture, QSize device, qreal dpr);
     QSize deviceSizeAt(const QPixmap &picture, QSize size, qreal dpr) const;
 
     mutable QPixmap m_pixmap;
