@@ -16,7 +16,6 @@
 #include <cmath>
 #include <utility>
 
-#include "ballart.h"
 #include "designscale.h"
 #include "imagecontrol.h"
 #include "propertynames.h"
@@ -77,8 +76,6 @@ FullScreen::FullScreen(QWidget *window, WindowPlacement *placement)
     , m_placement(placement)
     , m_design(placement ? placement->designSize() : window->size())
 {
-    // The balls, the cells and the background, drawn at the screen's pixels.
-    ImageControl::setRedraw(&BallArt::drawnAt);
 }
 
 qreal FullScreen::factorFor(QSize area, QSize design)

@@ -99,6 +99,12 @@ QImage takePrepared(const QString &key)
 
 } // namespace
 
+void ImageControl::installAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(imageControlAccessible), true);
+    Q_UNUSED(installed);
+}
+
 void ImageControl::setRedraw(Redraw redraw)
 {
     redrawer = redraw;
@@ -144,8 +150,6 @@ void ImageControl::dropPrepared()
 ImageControl::ImageControl(QWidget *parent)
     : QWidget(parent)
 {
-    static const bool registered = (QAccessible::installFactory(imageControlAccessible), true);
-    Q_UNUSED(registered);
 }
 
 bool ImageControl::isClickable() const

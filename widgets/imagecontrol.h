@@ -43,6 +43,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Installs the accessibility factory that shows a picture as a graphic,
+    // and one that reacts to clicks as a button a screen reader can press;
+    // once is enough.
+    static void installAccessibility();
+
     // Draws the picture of file `source` at `pixels`; a null image where it
     // cannot.
     using Redraw = QImage (*)(const QString &source, QSize pixels);
