@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSize>
 #include <QSizeF>
@@ -26,8 +27,8 @@
 #include "toolbar.h"
 #include "windows10look.h"
 
-#include <algorithm>
-#include <cstddef>
+#include <array>
+#include <bit>
 #include <utility>
 
 namespace {
@@ -53,6 +54,39 @@ int scaled(int designPixels, qreal factor)
 QSize scaled(QSize designPixels, qreal factor)
 {
     return QSize(scaled(designPixels.width(), factor), scaled(designPixels.height(), factor));
+}
+
+// The key under which QPixmapCache keeps a push button's caption as drawn
+// over its face, with all that the picture depends on. The figures go in as
+// their bits, which is quicker than writing them out, and a caption is drawn
+// on every paint of a button. The font goes in by its hash, with what its
+// hash leaves out.
+QString captionKey(const QStyleOptionButton &label, const QFont &font, qreal dpr, QRgb face, uint options)
+{
+    const quint64 ratio = std::bit_cast<quint64>(double(dpr));
+    const size_t fontHash = qHash(font);
+    const std::array<quint32, 12> bits{
+        quint32(label.rect.width()),
+        quint32(label.rect.height()),
+        quint32(ratio),
+        quint32(ratio >> 32),
+        face,
+        label.palette.color(QPalette::ButtonText).rgba(),
+        options,
+        quint32(fontHash),
+        quint32(quint64(fontHash) >> 32),
+        uint(font.underline()) | uint(font.overline()) << 1 | uint(font.strikeOut()) << 2 | uint(font.kerning()) << 3
+            | uint(font.capitalization()) << 4 | uint(font.letterSpacingType()) << 8,
+        std::bit_cast<quint32>(float(font.letterSpacing())),
+        std::bit_cast<quint32>(float(font.wordSpacing())),
+    };
+    const QLatin1StringView prefix("Windows10Style:caption:");
+    QString key;
+    key.reserve(prefix.size() + qsizetype(bits.size() * 2) + label.text.size());
+    key += prefix;
+    key += QStringView(reinterpret_cast<const char16_t *>(bits.data()), qsizetype(bits.size() * 2));
+    key += label.text;
+    return key;
 }
 
 // Whether a key has been pressed in `widget`'s window, or in a window that
@@ -123,30 +157,10 @@ bool inDialogButtonBox(const QWidget *widget)
 
 } // namespace
 
-// A push button's caption as drawn over its face, and what it depends on.
-struct Windows10Style::Caption
-{
-    QString text;
-    QFont font;
-    QSize size;
-    qreal dpr;
-    QRgb face, colour;
-    uint options; // the button's features, direction, state and mnemonic
-    QPixmap picture;
-
-    bool operator==(const Caption &o) const
-    {
-        return size == o.size && dpr == o.dpr && face == o.face && colour == o.colour && options == o.options
-               && text == o.text && font == o.font;
-    }
-};
-
 Windows10Style::Windows10Style()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
 }
-
-Windows10Style::~Windows10Style() = default;
 
 bool Windows10Style::ButtonWindow::showsFocusFrame(const QStyleOption *option) const
 {
@@ -321,34 +335,23 @@ void Windows10Style::drawCaption(const QStyleOption *option, QPainter *painter, 
     }
     const State shown = State_Enabled | State_Sunken | State_On; // what the base's caption depends on
     const bool mnemonic = proxy()->styleHint(SH_UnderlineShortcut, &label, widget);
-    Caption caption{label.text,
-                    painter->font(),
-                    label.rect.size(),
-                    painter->device()->devicePixelRatio(),
-                    colours.face.rgba(),
-                    colours.text.rgba(),
-                    uint(label.features) | uint(label.direction) << 8 | uint(mnemonic) << 10
-                        | uint(label.state & shown) << 11,
-                    {}};
-    const auto found = std::find(m_captions.begin(), m_captions.end(), caption);
-    if (found != m_captions.end()) {
-        std::rotate(m_captions.begin(), found, found + 1);
-    } else {
-        caption.picture = QPixmap((QSizeF(caption.size) * caption.dpr).toSize());
-        caption.picture.setDevicePixelRatio(caption.dpr);
-        caption.picture.fill(colours.face);
-        QPainter p(&caption.picture);
-        p.setFont(caption.font);
+    const uint options = uint(label.features) | uint(label.direction) << 8 | uint(mnemonic) << 10
+                         | uint(label.state & shown) << 11;
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const QString key = captionKey(label, painter->font(), dpr, colours.face.rgba(), options);
+    QPixmap caption;
+    if (!QPixmapCache::find(key, &caption)) {
+        caption = QPixmap((QSizeF(label.rect.size()) * dpr).toSize());
+        caption.setDevicePixelRatio(dpr);
+        caption.fill(colours.face);
+        QPainter p(&caption);
+        p.setFont(painter->font());
         label.rect.moveTo(0, 0);
         QProxyStyle::drawControl(CE_PushButtonLabel, &label, &p, widget);
         p.end();
-        // Each button's captions in each of its states, a few times over.
-        constexpr std::size_t kept = 32;
-        if (m_captions.size() == kept)
-            m_captions.pop_back();
-        m_captions.insert(m_captions.begin(), std::move(caption));
+        QPixmapCache::insert(key, caption);
     }
-    painter->drawPixmap(option->rect.topLeft(), m_captions.front().picture);
+    painter->drawPixmap(option->rect.topLeft(), caption);
 }
 
 int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const

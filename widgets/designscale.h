@@ -2,7 +2,9 @@
 #ifndef DESIGNSCALE_H
 #define DESIGNSCALE_H
 
+#include <QByteArray>
 #include <QFont>
+#include <QList>
 #include <QVariant>
 #include <QWidget>
 #include <QtGlobal>
@@ -19,8 +21,13 @@ inline qreal of(const QWidget *widget)
 {
     if (!widget)
         return 1.0;
+    // Asked on every paint: the window's own properties are looked at
+    // first, which is quicker than the lookup by name through its class.
+    const QWidget *window = widget->window();
+    if (!window->dynamicPropertyNames().contains(PropertyNames::designScale))
+        return 1.0;
     bool ok = false;
-    const qreal k = widget->window()->property(PropertyNames::designScale).toReal(&ok);
+    const qreal k = window->property(PropertyNames::designScale).toReal(&ok);
     return ok && k > 0 ? k : 1.0;
 }
 
