@@ -102,8 +102,8 @@ void X11Frame::findFrame()
     xcb_connection_t *c = connection();
     if (!c)
         return;
-    m_ownFigure = !publishesExtents(c);
-    if (!m_ownFigure)
+    m_measuresFrame = !publishesExtents(c);
+    if (!m_measuresFrame)
         return;
     // The frame is the client's ancestor that is a child of the root window.
     xcb_window_t window = m_client;
@@ -129,7 +129,7 @@ void X11Frame::findFrame()
 
 std::optional<QMargins> X11Frame::margins() const
 {
-    if (!m_ownFigure)
+    if (!m_measuresFrame)
         return std::nullopt;
     // Unframed so far. (Qt's figure would count a frame that the window is
     // already in but that has not been measured here yet.)

@@ -258,7 +258,7 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         }
         break;
     case PE_PanelButtonCommand:
-        if (const ButtonWindow button = buttonWindow(option, widget); button.own) {
+        if (const ButtonWindow button = buttonWindow(option, widget); button.lookDraws) {
             const Windows10Look::ButtonColours colours = Windows10Look::buttonColours(option->palette, option->state);
             // The focus frame, when it shows, takes the edge's place.
             if (button.showsFocusFrame(option))
@@ -269,7 +269,7 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         }
         break;
     case PE_FrameFocusRect:
-        if (const ButtonWindow button = buttonWindow(widget); button.own) {
+        if (const ButtonWindow button = buttonWindow(widget); button.lookDraws) {
             // Along the button's edge, once the keyboard has been used in its
             // window; inside it, Fusion's light shading of the caption.
             const int width = button.frameWidth(option);
@@ -291,12 +291,12 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
 void Windows10Style::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
-    if (element == CE_PushButtonLabel && buttonWindow(option, widget).own) {
+    if (element == CE_PushButtonLabel && buttonWindow(option, widget).lookDraws) {
         drawCaption(option, painter, widget);
         return;
     }
     const ButtonWindow button = element == CE_PushButton ? buttonWindow(option, widget) : ButtonWindow();
-    if (!button.own) {
+    if (!button.lookDraws) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
@@ -358,7 +358,7 @@ int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, 
 {
     switch (metric) {
     case PM_DefaultFrameWidth: // which the caption lies inside
-        if (const ButtonWindow button = buttonWindow(option, widget); button.own)
+        if (const ButtonWindow button = buttonWindow(option, widget); button.lookDraws)
             return button.frameWidth(option);
         break;
     case PM_ButtonMargin:
@@ -374,7 +374,7 @@ int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, 
 QRect Windows10Style::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
     // The focus frame lies along the button's edge.
-    if (element == SE_PushButtonFocusRect && buttonWindow(option, widget).own)
+    if (element == SE_PushButtonFocusRect && buttonWindow(option, widget).lookDraws)
         return option->rect;
     return QProxyStyle::subElementRect(element, option, widget);
 }

@@ -61,7 +61,7 @@ private:
     struct ButtonWindow
     {
         const QWidget *button = nullptr;
-        bool own = false;
+        bool lookDraws = false;
         bool cues = false;
         qreal scale = 1;
 
