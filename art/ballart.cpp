@@ -25,6 +25,12 @@ constexpr std::array<QRgb, 9> kRowColours = {
     0x060499, 0xAA070A, 0x0A6C75, 0x72053E,
 };
 
+// The mid-tone of the row of ten that holds n (1 to 90).
+QColor rowColour(int n)
+{
+    return QColor(kRowColours[std::size_t((n - 1) / 10) % kRowColours.size()]);
+}
+
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
@@ -48,80 +54,7 @@ QFont labelFont(qreal pixelSize)
     return f;
 }
 
-QImage drawBackground(QSize size)
-{
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    if (size != backgroundSize)
-        p.scale(qreal(size.width()) / backgroundSize.width(), qreal(size.height()) / backgroundSize.height());
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    // Soft confetti of small balls around the card.
-    QRandomGenerator rng(20261215);
-    struct Spot { QPointF c; qreal r; int row; };
-    const std::array<Spot, 14> spots = {{
-        {{30, 40}, 22, 3}, {{382, 34}, 20, 1}, {{22, 210}, 16, 2}, {{392, 180}, 18, 6},
-        {{34, 400}, 24, 5}, {{380, 404}, 23, 0}, {{205, 420}, 15, 4}, {{112, 18}, 12, 7},
-        {{300, 16}, 12, 8}, {{392, 300}, 14, 0}, {{18, 310}, 13, 6}, {{110, 424}, 12, 2},
-        {{300, 426}, 13, 3}, {{206, 14}, 10, 5},
-    }};
-    for (const Spot &s : spots)
-        drawBall(p, s.c, s.r, rowColour(s.row * 10 + 1),
-                 QString::number(s.row * 10 + 1 + int(rng.bounded(10))));
-
-    // The card.
-    const QRectF card(58, 30, 294, 372);
-    QPainterPath shadow;
-    shadow.addRoundedRect(card.translated(5, 6), 18, 18);
-    p.fillPath(shadow, QColor(0, 0, 0, 50));
-    QLinearGradient red(card.topLeft(), card.bottomRight());
-    red.setColorAt(0, QColor(0xE0, 0x24, 0x2E));
-    red.setColorAt(1, QColor(0x9E, 0x08, 0x18));
-    p.setPen(QPen(QColor(0x6E, 0x04, 0x12), 2));
-    p.setBrush(red);
-    p.drawRoundedRect(card, 18, 18);
-
-    p.setPen(Qt::white);
-    p.setFont(labelFont(50));
-    const QString word = QStringLiteral("BINGO");
-    const qreal cellW = 50, gap = 6, gridX = card.left() + (card.width() - (5 * cellW + 4 * gap)) / 2;
-    for (int i = 0; i < 5; ++i)
-        p.drawText(QRectF(gridX + i * (cellW + gap), card.top() + 8, cellW, 60),
-                   Qt::AlignCenter, word.mid(i, 1));
-
-    const qreal gridY = card.top() + 74;
-    p.setFont(labelFont(22));
-    for (int col = 0; col < 5; ++col) {
-        std::array<int, 5> used{};
-        for (int row = 0; row < 5; ++row) {
-            const QRectF sq(gridX + col * (cellW + gap), gridY + row * (cellW + gap), cellW, cellW);
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            p.drawRoundedRect(sq, 6, 6);
-            if (col == 2 && row == 2) {
-                drawBall(p, sq.center(), 19, rowColour(61), QString());
-                continue;
-            }
-            int v;
-            do {
-                v = col * 18 + 1 + int(rng.bounded(18));
-            } while (std::find(used.begin(), used.end(), v) != used.end());
-            used[row] = v;
-            p.setPen(QColor(0x8E, 0x05, 0x19));
-            p.drawText(sq, Qt::AlignCenter, QString::number(v));
-        }
-    }
-    return img;
-}
-
 } // namespace
-
-QColor rowColour(int n)
-{
-    return QColor(kRowColours[std::size_t((n - 1) / 10) % kRowColours.size()]);
-}
 
 void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString &label,
               qreal discRatio)
@@ -196,7 +129,70 @@ QImage blankCell(int side)
 
 QImage background(QSize size)
 {
-    return drawBackground(size);
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (size != backgroundSize)
+        p.scale(qreal(size.width()) / backgroundSize.width(), qreal(size.height()) / backgroundSize.height());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    // Soft confetti of small balls around the card.
+    QRandomGenerator rng(20261215);
+    struct Spot { QPointF c; qreal r; int row; };
+    const std::array<Spot, 14> spots = {{
+        {{30, 40}, 22, 3}, {{382, 34}, 20, 1}, {{22, 210}, 16, 2}, {{392, 180}, 18, 6},
+        {{34, 400}, 24, 5}, {{380, 404}, 23, 0}, {{205, 420}, 15, 4}, {{112, 18}, 12, 7},
+        {{300, 16}, 12, 8}, {{392, 300}, 14, 0}, {{18, 310}, 13, 6}, {{110, 424}, 12, 2},
+        {{300, 426}, 13, 3}, {{206, 14}, 10, 5},
+    }};
+    for (const Spot &s : spots)
+        drawBall(p, s.c, s.r, rowColour(s.row * 10 + 1),
+                 QString::number(s.row * 10 + 1 + int(rng.bounded(10))));
+
+    // The card.
+    const QRectF card(58, 30, 294, 372);
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.translated(5, 6), 18, 18);
+    p.fillPath(shadow, QColor(0, 0, 0, 50));
+    QLinearGradient red(card.topLeft(), card.bottomRight());
+    red.setColorAt(0, QColor(0xE0, 0x24, 0x2E));
+    red.setColorAt(1, QColor(0x9E, 0x08, 0x18));
+    p.setPen(QPen(QColor(0x6E, 0x04, 0x12), 2));
+    p.setBrush(red);
+    p.drawRoundedRect(card, 18, 18);
+
+    p.setPen(Qt::white);
+    p.setFont(labelFont(50));
+    const QString word = QStringLiteral("BINGO");
+    const qreal cellW = 50, gap = 6, gridX = card.left() + (card.width() - (5 * cellW + 4 * gap)) / 2;
+    for (int i = 0; i < 5; ++i)
+        p.drawText(QRectF(gridX + i * (cellW + gap), card.top() + 8, cellW, 60),
+                   Qt::AlignCenter, word.mid(i, 1));
+
+    const qreal gridY = card.top() + 74;
+    p.setFont(labelFont(22));
+    for (int col = 0; col < 5; ++col) {
+        std::array<int, 5> used{};
+        for (int row = 0; row < 5; ++row) {
+            const QRectF sq(gridX + col * (cellW + gap), gridY + row * (cellW + gap), cellW, cellW);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(sq, 6, 6);
+            if (col == 2 && row == 2) {
+                drawBall(p, sq.center(), 19, rowColour(61), QString());
+                continue;
+            }
+            int v;
+            do {
+                v = col * 18 + 1 + int(rng.bounded(18));
+            } while (std::find(used.begin(), used.end(), v) != used.end());
+            used[row] = v;
+            p.setPen(QColor(0x8E, 0x05, 0x19));
+            p.drawText(sq, Qt::AlignCenter, QString::number(v));
+        }
+    }
+    return img;
 }
 
 QImage drawnAt(const QString &resource, QSize pixels)

@@ -18,9 +18,6 @@ namespace BallArt {
 // The side of a picture as the board designs it.
 inline constexpr int designSide = 40;
 
-// The mid-tone of the row of ten that holds n (1 to 90).
-QColor rowColour(int n);
-
 // A glossy ball centred on c with radius r, a white disc in its middle with
 // the label on it (none when the label is empty).
 void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString &label,

@@ -29,6 +29,7 @@
 #include "Unit2.h"
 #include "hallview.h"
 #include "imagecontrol.h"
+#include "processsetup.h"
 #include "windows10look.h"
 
 namespace {
@@ -151,6 +152,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     Windows10Look::apply(app);
+    ProcessSetup::install();
     const int openings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
     auto form1 = std::make_unique<TForm1>();

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ballart.h"
+#include "designscale.h"
 #include "imagecontrol.h"
 #include "propertynames.h"
 #include "rectangleshape.h"
@@ -55,6 +55,11 @@ int scaledBy(qreal k, int v)
     return v <= 0 || v >= QWIDGETSIZE_MAX ? v : qRound(v * k);
 }
 
+QSize scaledSize(qreal k, QSize s)
+{
+    return QSize(scaledBy(k, s.width()), scaledBy(k, s.height()));
+}
+
 // A control placed by hand, from its edges, so that controls that touch in
 // the design touch at any factor.
 QRect scaledPlace(const QRect &g, qreal k)
@@ -71,8 +76,6 @@ FullScreen::FullScreen(QWidget *window, WindowPlacement *placement)
     , m_placement(placement)
     , m_design(placement ? placement->designSize() : window->size())
 {
-    // The balls, the cells and the background, drawn at the screen's pixels.
-    ImageControl::setRedraw(&BallArt::drawnAt);
 }
 
 qreal FullScreen::factorFor(QSize area, QSize design)
@@ -152,8 +155,6 @@ void FullScreen::keepDesign()
         const QWidget *parent = widget->parentWidget();
         d.placed = parent && !parent->layout();
         d.geometry = widget->geometry();
-        d.fontPixelSize = widget->property(PropertyNames::fontPixelSize).toInt();
-        d.font = widget->font();
         m_widgets.append(d);
     }
     for (QLayout *layout : m_window->findChildren<QLayout *>()) {
@@ -198,7 +199,7 @@ void FullScreen::prepareScreen()
         if (d.placed)
             pictures.append({image, scaledPlace(d.geometry, k).size()});
         else if (d.minimum == d.maximum)
-            pictures.append({image, QSize(scaledBy(k, d.minimum.width()), scaledBy(k, d.minimum.height()))});
+            pictures.append({image, scaledSize(k, d.minimum)});
     }
     std::stable_sort(pictures.begin(), pictures.end(), [](const auto &a, const auto &b) {
         return qint64(a.second.width()) * a.second.height() > qint64(b.second.width()) * b.second.height();
@@ -216,38 +217,42 @@ void FullScreen::scaleTo(QSize area)
 
 void FullScreen::apply(qreal k, int left, int top)
 {
-    const auto scaled = [k](int v) { return scaledBy(k, v); };
-    const auto scaledSize = [&scaled](QSize s) { return QSize(scaled(s.width()), scaled(s.height())); };
-    m_factor = k;
-    m_left = left;
     m_top = top;
     if (k == 1.0)
         m_window->setProperty(PropertyNames::designScale, QVariant());
     else
         m_window->setProperty(PropertyNames::designScale, k);
+    scaleWidgets(k);
+    scaleLayouts(k, left, top);
+    scaleSpacers(k);
+    layOut();
+}
 
+void FullScreen::scaleWidgets(qreal k)
+{
     for (const WidgetDesign &d : std::as_const(m_widgets)) {
         QWidget *widget = d.widget;
         if (!widget)
             continue;
-        if (d.fontPixelSize > 0) {
-            QFont font = d.font;
-            if (k != 1.0)
-                font.setPixelSize(std::max(1, qRound(d.fontPixelSize * k)));
-            widget->setFont(font);
-        }
-        setBounds(widget, scaledSize(d.minimum), scaledSize(d.maximum));
+        DesignScale::applyFontSize(widget);
+        setBounds(widget, scaledSize(k, d.minimum), scaledSize(k, d.maximum));
         if (d.placed)
             widget->setGeometry(scaledPlace(d.geometry, k));
     }
+}
+
+// The bands that run the window's width take the design's offset on the
+// screen into their margins, and the form the offset from the top.
+void FullScreen::scaleLayouts(qreal k, int left, int top)
+{
     const QLayout *form = m_window->layout();
     const int right = m_window->width() - left - qRound(m_design.width() * k);
     for (const LayoutDesign &d : std::as_const(m_layouts)) {
         QLayout *layout = d.layout;
         if (!layout)
             continue;
-        QMargins m(scaled(d.margins.left()), scaled(d.margins.top()), scaled(d.margins.right()),
-                   scaled(d.margins.bottom()));
+        QMargins m(scaledBy(k, d.margins.left()), scaledBy(k, d.margins.top()), scaledBy(k, d.margins.right()),
+                   scaledBy(k, d.margins.bottom()));
         if (d.row && k != 1.0) {
             m.setLeft(m.left() + left);
             m.setRight(m.right() + std::max(0, right));
@@ -258,18 +263,26 @@ void FullScreen::apply(qreal k, int left, int top)
         }
         layout->setContentsMargins(m);
         if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-            grid->setHorizontalSpacing(scaled(d.horizontalSpacing));
-            grid->setVerticalSpacing(scaled(d.verticalSpacing));
+            grid->setHorizontalSpacing(scaledBy(k, d.horizontalSpacing));
+            grid->setVerticalSpacing(scaledBy(k, d.verticalSpacing));
         } else {
-            layout->setSpacing(scaled(d.horizontalSpacing));
+            layout->setSpacing(scaledBy(k, d.horizontalSpacing));
         }
     }
+}
+
+void FullScreen::scaleSpacers(qreal k)
+{
     for (const SpacerDesign &d : std::as_const(m_spacers)) {
-        const QSize s = scaledSize(d.size);
+        const QSize s = scaledSize(k, d.size);
         d.spacer->changeSize(s.width(), s.height(), d.policy.horizontalPolicy(), d.policy.verticalPolicy());
     }
-    // Laid out at once, the window first, then each control within: the
-    // first frame shows the design at its new factor.
+}
+
+// Laid out at once, the window first, then each control within: the first
+// frame shows the design at its new factor.
+void FullScreen::layOut()
+{
     if (QLayout *layout = m_window->layout()) {
         layout->invalidate();
         layout->activate();

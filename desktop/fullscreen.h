@@ -2,7 +2,6 @@
 #ifndef FULLSCREEN_H
 #define FULLSCREEN_H
 
-#include <QFont>
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -40,9 +39,6 @@ public:
     void leave();
     void toggle();
 
-    // The factor the design is drawn at: 1 in the window.
-    qreal factor() const { return m_factor; }
-
     // The largest factor at which `design` fits `area`.
     static qreal factorFor(QSize area, QSize design);
 
@@ -55,8 +51,6 @@ private:
         QSize minimum, maximum;
         QRect geometry; // for a control placed by hand, not by a layout
         bool placed = false;
-        QFont font;
-        int fontPixelSize = 0;
     };
     struct LayoutDesign {
         QPointer<QLayout> layout;
@@ -74,6 +68,10 @@ private:
     void prepareScreen();
     void scaleTo(QSize area);
     void apply(qreal k, int left, int top);
+    void scaleWidgets(qreal k);
+    void scaleLayouts(qreal k, int left, int top);
+    void scaleSpacers(qreal k);
+    void layOut();
     void paintMargins();
 
     QWidget *m_window;
@@ -81,8 +79,7 @@ private:
     QSize m_design;
     bool m_active = false;
     bool m_kept = false;
-    qreal m_factor = 1.0;
-    int m_left = 0, m_top = 0; // the design's offset on the screen
+    int m_top = 0; // the design's offset from the screen's top
     QRect m_normal;            // the window's geometry before full screen
     QList<WidgetDesign> m_widgets;
     QList<LayoutDesign> m_layouts;

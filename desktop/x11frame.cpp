@@ -11,15 +11,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "x11reply.h"
 
 namespace {
 
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-template<typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using X11::Reply;
 
 xcb_connection_t *connection()
 {
@@ -27,11 +24,17 @@ xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// The properties read here are the window manager's: an atom no client has
+// made is one it has not set.
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return X11::atom(c, name, X11::Atom::Existing);
+}
+
+// The root window of the screen Qt shows its windows on.
+xcb_window_t root(xcb_connection_t *c)
+{
+    return X11::screen(c)->root;
 }
 
 // A property of the root window as it stands, up to `longs` 32-bit values of
@@ -41,9 +44,8 @@ Reply<xcb_get_property_reply_t> rootProperty(xcb_connection_t *c, const char *na
     const xcb_atom_t property = atom(c, name);
     if (property == XCB_ATOM_NONE)
         return nullptr;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, property, type, 0, longs), nullptr));
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root(c), property, type, 0, longs), nullptr));
     if (!reply || reply->format != 32)
         return nullptr;
     return reply;
@@ -100,8 +102,8 @@ void X11Frame::findFrame()
     xcb_connection_t *c = connection();
     if (!c)
         return;
-    m_ownFigure = !publishesExtents(c);
-    if (!m_ownFigure)
+    m_measuresFrame = !publishesExtents(c);
+    if (!m_measuresFrame)
         return;
     // The frame is the client's ancestor that is a child of the root window.
     xcb_window_t window = m_client;
@@ -127,7 +129,7 @@ void X11Frame::findFrame()
 
 std::optional<QMargins> X11Frame::margins() const
 {
-    if (!m_ownFigure)
+    if (!m_measuresFrame)
         return std::nullopt;
     // Unframed so far. (Qt's figure would count a frame that the window is
     // already in but that has not been measured here yet.)
@@ -180,9 +182,8 @@ void X11Frame::tellPlace()
     xcb_connection_t *c = connection();
     if (!c)
         return;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, m_client);
-    const xcb_translate_coordinates_cookie_t placeCookie = xcb_translate_coordinates(c, m_client, root, 0, 0);
+    const xcb_translate_coordinates_cookie_t placeCookie = xcb_translate_coordinates(c, m_client, root(c), 0, 0);
     const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(c, placeCookie, nullptr));
     if (!geometry || !place)

@@ -63,7 +63,7 @@ private:
     QMargins m_device;   // the frame as last measured, in device pixels
     QSize m_frameSize;   // the frame's outer size then
     bool m_measured = false;
-    bool m_ownFigure = false; // the window manager publishes no extents
+    bool m_measuresFrame = false; // the window manager publishes no extents: the frame is measured here
     QPoint m_told{-1, -1};     // where the client last told itself it is, on the root
 };
 

@@ -7,23 +7,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
+
+#include "x11reply.h"
 
 namespace {
 
-struct FreeReply {
-    void operator()(void *reply) const { std::free(reply); }
-};
-template<typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using X11::Reply;
 
+// Made if need be: a dock that comes later sets the atom that the property
+// changes are compared with.
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return X11::atom(c, name, X11::Atom::Create);
 }
 
 QList<quint32> values32(const xcb_get_property_reply_t *reply)
@@ -50,12 +46,10 @@ X11Struts::X11Struts(QObject *parent)
         xcb_disconnect(c);
         return;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screen && it.rem; ++i)
-        xcb_screen_next(&it);
+    const xcb_screen_t *s = X11::screen(c, screen);
     m_connection = c;
-    m_root = it.data->root;
-    m_rootSize = QSize(it.data->width_in_pixels, it.data->height_in_pixels);
+    m_root = s->root;
+    m_rootSize = QSize(s->width_in_pixels, s->height_in_pixels);
     m_clientList = atom(c, "_NET_CLIENT_LIST");
     m_strut = atom(c, "_NET_WM_STRUT");
     m_strutPartial = atom(c, "_NET_WM_STRUT_PARTIAL");
@@ -90,8 +84,16 @@ void X11Struts::read()
     xcb_connection_t *c = m_connection;
     if (!c || xcb_connection_has_error(c))
         return;
-    // Candidates: the managed clients, the top-level windows (unmanaged
-    // docks among them) and their children (clients in their frames).
+    readStruts(candidates());
+    xcb_flush(c);
+    drain();
+}
+
+// The managed clients, the top-level windows (unmanaged docks among them)
+// and their children (clients in their frames), each once.
+std::vector<quint32> X11Struts::candidates() const
+{
+    xcb_connection_t *c = m_connection;
     std::vector<xcb_window_t> windows;
     const xcb_get_property_cookie_t listCookie =
         xcb_get_property(c, 0, m_root, m_clientList, XCB_ATOM_WINDOW, 0, 4096);
@@ -117,7 +119,14 @@ void X11Struts::read()
     }
     std::sort(windows.begin(), windows.end());
     windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+    return windows;
+}
 
+// The struts of those of `windows` that show, each window told to report
+// its property changes from now on.
+void X11Struts::readStruts(const std::vector<quint32> &windows)
+{
+    xcb_connection_t *c = m_connection;
     struct Asked {
         xcb_window_t window;
         xcb_get_window_attributes_cookie_t attributes;
@@ -139,7 +148,6 @@ void X11Struts::read()
         const Reply<xcb_get_property_reply_t> plain(xcb_get_property_reply(c, a.plain, nullptr));
         if (!attributes)
             continue; // gone meanwhile
-        // Told when a strut is set or changed from now on.
         if (!m_watched.contains(a.window))
             xcb_change_window_attributes(c, a.window, XCB_CW_EVENT_MASK, &mask);
         watched.insert(a.window);
@@ -152,10 +160,8 @@ void X11Struts::read()
         if (!strut.isNull())
             struts.append(strut);
     }
-    xcb_flush(c);
     m_watched = watched;
     m_struts = struts;
-    drain();
 }
 
 void X11Struts::drain()

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <vector>
+
 #include "windowfit.h"
 
 class QSocketNotifier;
@@ -40,6 +42,8 @@ signals:
 
 private:
     void read();
+    std::vector<quint32> candidates() const;
+    void readStruts(const std::vector<quint32> &windows);
     void drain();
 
     xcb_connection_t *m_connection = nullptr;

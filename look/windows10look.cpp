@@ -26,6 +26,7 @@ namespace Windows10Look {
 
 namespace {
 
+// The desktop's colours, as they were before the look's replaced them.
 QPalette &desktop()
 {
     static QPalette palette;
@@ -136,23 +137,18 @@ ButtonColours buttonColours(const QPalette &palette, QStyle::State state)
 
 void colourDialog(QWidget *dialog)
 {
-    const bool own = desktopHighContrast();
-    dialog->setProperty(PropertyNames::desktopColours, own);
-    const QPalette colours = whole(own ? desktopPalette() : palette());
+    const bool desktops = desktopHighContrast();
+    dialog->setProperty(PropertyNames::desktopColours, desktops);
+    const QPalette colours = whole(desktops ? desktop() : palette());
     dialog->setPalette(colours);
     // Its buttons would still take the colours the desktop gives buttons.
     for (QWidget *part : dialog->findChildren<QWidget *>())
         part->setPalette(colours);
 }
 
-const QPalette &desktopPalette()
-{
-    return desktop();
-}
-
 bool desktopHighContrast()
 {
-    return windowsHighContrast() || highContrast(desktopPalette());
+    return windowsHighContrast() || highContrast(desktop());
 }
 
 bool highContrast(const QPalette &p)

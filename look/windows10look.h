@@ -37,9 +37,6 @@ ButtonColours buttonColours(const QPalette &palette, QStyle::State state);
 // look's backgrounds.
 void colourDialog(QWidget *dialog);
 
-// The desktop's colours, as they were before the look's replaced them.
-const QPalette &desktopPalette();
-
 // Whether the desktop asks for high contrast: Windows says so, or its
 // colours are a high-contrast scheme's.
 bool desktopHighContrast();

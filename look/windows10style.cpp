@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSize>
 #include <QSizeF>
@@ -19,14 +20,15 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "designscale.h"
 #include "devicepixels.h"
 #include "opacitypanel.h"
 #include "propertynames.h"
 #include "toolbar.h"
 #include "windows10look.h"
 
-#include <algorithm>
-#include <cstddef>
+#include <array>
+#include <bit>
 #include <utility>
 
 namespace {
@@ -42,16 +44,6 @@ struct Metrics
 };
 constexpr Metrics metrics{1, 2, 6, QSize(75, 23)};
 
-// The factor `widget`'s window draws its whole design at: 1 unless set.
-qreal designScale(const QWidget *widget)
-{
-    if (!widget)
-        return 1;
-    bool ok = false;
-    const qreal factor = widget->window()->property(PropertyNames::designScale).toReal(&ok);
-    return ok && factor > 0 ? factor : 1;
-}
-
 // A size of the look at the design's `factor`, in whole pixels, so that an
 // edge stays sharp at any factor.
 int scaled(int designPixels, qreal factor)
@@ -62,6 +54,39 @@ int scaled(int designPixels, qreal factor)
 QSize scaled(QSize designPixels, qreal factor)
 {
     return QSize(scaled(designPixels.width(), factor), scaled(designPixels.height(), factor));
+}
+
+// The key under which QPixmapCache keeps a push button's caption as drawn
+// over its face, with all that the picture depends on. The figures go in as
+// their bits, which is quicker than writing them out, and a caption is drawn
+// on every paint of a button. The font goes in by its hash, with what its
+// hash leaves out.
+QString captionKey(const QStyleOptionButton &label, const QFont &font, qreal dpr, QRgb face, uint options)
+{
+    const quint64 ratio = std::bit_cast<quint64>(double(dpr));
+    const size_t fontHash = qHash(font);
+    const std::array<quint32, 12> bits{
+        quint32(label.rect.width()),
+        quint32(label.rect.height()),
+        quint32(ratio),
+        quint32(ratio >> 32),
+        face,
+        label.palette.color(QPalette::ButtonText).rgba(),
+        options,
+        quint32(fontHash),
+        quint32(quint64(fontHash) >> 32),
+        uint(font.underline()) | uint(font.overline()) << 1 | uint(font.strikeOut()) << 2 | uint(font.kerning()) << 3
+            | uint(font.capitalization()) << 4 | uint(font.letterSpacingType()) << 8,
+        std::bit_cast<quint32>(float(font.letterSpacing())),
+        std::bit_cast<quint32>(float(font.wordSpacing())),
+    };
+    const QLatin1StringView prefix("Windows10Style:caption:");
+    QString key;
+    key.reserve(prefix.size() + qsizetype(bits.size() * 2) + label.text.size());
+    key += prefix;
+    key += QStringView(reinterpret_cast<const char16_t *>(bits.data()), qsizetype(bits.size() * 2));
+    key += label.text;
+    return key;
 }
 
 // Whether a key has been pressed in `widget`'s window, or in a window that
@@ -132,30 +157,10 @@ bool inDialogButtonBox(const QWidget *widget)
 
 } // namespace
 
-// A push button's caption as drawn over its face, and what it depends on.
-struct Windows10Style::Caption
-{
-    QString text;
-    QFont font;
-    QSize size;
-    qreal dpr;
-    QRgb face, colour;
-    uint options; // the button's features, direction, state and mnemonic
-    QPixmap picture;
-
-    bool operator==(const Caption &o) const
-    {
-        return size == o.size && dpr == o.dpr && face == o.face && colour == o.colour && options == o.options
-               && text == o.text && font == o.font;
-    }
-};
-
 Windows10Style::Windows10Style()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
 }
-
-Windows10Style::~Windows10Style() = default;
 
 bool Windows10Style::ButtonWindow::showsFocusFrame(const QStyleOption *option) const
 {
@@ -174,7 +179,7 @@ Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QWidget *widget)
     // A push button that this look draws: not one in the desktop's colours.
     if (!qobject_cast<const QPushButton *>(widget) || inDesktopColours(widget))
         return {};
-    return {widget, true, keyboardCues(widget), designScale(widget)};
+    return {widget, true, keyboardCues(widget), DesignScale::of(widget)};
 }
 
 Windows10Style::ButtonWindow Windows10Style::buttonWindow(const QStyleOption *option, const QWidget *widget) const
@@ -194,12 +199,7 @@ void Windows10Style::polish(QWidget *widget)
     // not painted.
     if (qobject_cast<QPushButton *>(widget))
         widget->setAttribute(Qt::WA_OpaquePaintEvent);
-    const QVariant size = widget->property(PropertyNames::fontPixelSize);
-    if (size.isValid() && size.toInt() > 0) {
-        QFont font = widget->font();
-        font.setPixelSize(size.toInt());
-        widget->setFont(font);
-    }
+    DesignScale::applyFontSize(widget);
 }
 
 void Windows10Style::unpolish(QWidget *widget)
@@ -245,7 +245,7 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         if (qobject_cast<const ToolBar *>(widget)) {
             const QPalette &look = Windows10Look::palette();
             drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
-                           scaled(metrics.frame, designScale(widget)), false, false);
+                           scaled(metrics.frame, DesignScale::of(widget)), false, false);
             return;
         }
         break;
@@ -253,12 +253,12 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         if (qobject_cast<const OpacityPanel *>(widget)) {
             const QPalette &look = Windows10Look::palette();
             drawFramedFace(painter, option->rect, look.color(QPalette::Window), look.color(QPalette::Mid),
-                           scaled(metrics.frame, designScale(widget)));
+                           scaled(metrics.frame, DesignScale::of(widget)));
             return;
         }
         break;
     case PE_PanelButtonCommand:
-        if (const ButtonWindow button = buttonWindow(option, widget); button.own) {
+        if (const ButtonWindow button = buttonWindow(option, widget); button.lookDraws) {
             const Windows10Look::ButtonColours colours = Windows10Look::buttonColours(option->palette, option->state);
             // The focus frame, when it shows, takes the edge's place.
             if (button.showsFocusFrame(option))
@@ -269,7 +269,7 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
         }
         break;
     case PE_FrameFocusRect:
-        if (const ButtonWindow button = buttonWindow(widget); button.own) {
+        if (const ButtonWindow button = buttonWindow(widget); button.lookDraws) {
             // Along the button's edge, once the keyboard has been used in its
             // window; inside it, Fusion's light shading of the caption.
             const int width = button.frameWidth(option);
@@ -291,12 +291,12 @@ void Windows10Style::drawPrimitive(PrimitiveElement element, const QStyleOption 
 void Windows10Style::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                  const QWidget *widget) const
 {
-    if (element == CE_PushButtonLabel && buttonWindow(option, widget).own) {
+    if (element == CE_PushButtonLabel && buttonWindow(option, widget).lookDraws) {
         drawCaption(option, painter, widget);
         return;
     }
     const ButtonWindow button = element == CE_PushButton ? buttonWindow(option, widget) : ButtonWindow();
-    if (!button.own) {
+    if (!button.lookDraws) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
@@ -335,46 +335,35 @@ void Windows10Style::drawCaption(const QStyleOption *option, QPainter *painter, 
     }
     const State shown = State_Enabled | State_Sunken | State_On; // what the base's caption depends on
     const bool mnemonic = proxy()->styleHint(SH_UnderlineShortcut, &label, widget);
-    Caption caption{label.text,
-                    painter->font(),
-                    label.rect.size(),
-                    painter->device()->devicePixelRatio(),
-                    colours.face.rgba(),
-                    colours.text.rgba(),
-                    uint(label.features) | uint(label.direction) << 8 | uint(mnemonic) << 10
-                        | uint(label.state & shown) << 11,
-                    {}};
-    const auto found = std::find(m_captions.begin(), m_captions.end(), caption);
-    if (found != m_captions.end()) {
-        std::rotate(m_captions.begin(), found, found + 1);
-    } else {
-        caption.picture = QPixmap((QSizeF(caption.size) * caption.dpr).toSize());
-        caption.picture.setDevicePixelRatio(caption.dpr);
-        caption.picture.fill(colours.face);
-        QPainter p(&caption.picture);
-        p.setFont(caption.font);
+    const uint options = uint(label.features) | uint(label.direction) << 8 | uint(mnemonic) << 10
+                         | uint(label.state & shown) << 11;
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const QString key = captionKey(label, painter->font(), dpr, colours.face.rgba(), options);
+    QPixmap caption;
+    if (!QPixmapCache::find(key, &caption)) {
+        caption = QPixmap((QSizeF(label.rect.size()) * dpr).toSize());
+        caption.setDevicePixelRatio(dpr);
+        caption.fill(colours.face);
+        QPainter p(&caption);
+        p.setFont(painter->font());
         label.rect.moveTo(0, 0);
         QProxyStyle::drawControl(CE_PushButtonLabel, &label, &p, widget);
         p.end();
-        // Each button's captions in each of its states, a few times over.
-        constexpr std::size_t kept = 32;
-        if (m_captions.size() == kept)
-            m_captions.pop_back();
-        m_captions.insert(m_captions.begin(), std::move(caption));
+        QPixmapCache::insert(key, caption);
     }
-    painter->drawPixmap(option->rect.topLeft(), m_captions.front().picture);
+    painter->drawPixmap(option->rect.topLeft(), caption);
 }
 
 int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     switch (metric) {
     case PM_DefaultFrameWidth: // which the caption lies inside
-        if (const ButtonWindow button = buttonWindow(option, widget); button.own)
+        if (const ButtonWindow button = buttonWindow(option, widget); button.lookDraws)
             return button.frameWidth(option);
         break;
     case PM_ButtonMargin:
         if (inDialogButtonBox(widget))
-            return 2 * scaled(metrics.dialogButtonMargin, designScale(widget));
+            return 2 * scaled(metrics.dialogButtonMargin, DesignScale::of(widget));
         break;
     default:
         break;
@@ -385,7 +374,7 @@ int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, 
 QRect Windows10Style::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
     // The focus frame lies along the button's edge.
-    if (element == SE_PushButtonFocusRect && buttonWindow(option, widget).own)
+    if (element == SE_PushButtonFocusRect && buttonWindow(option, widget).lookDraws)
         return option->rect;
     return QProxyStyle::subElementRect(element, option, widget);
 }
@@ -395,7 +384,7 @@ QSize Windows10Style::sizeFromContents(ContentsType type, const QStyleOption *op
 {
     if (type != CT_PushButton)
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
-    const qreal factor = designScale(widget);
+    const qreal factor = DesignScale::of(widget);
     const int frame = scaled(metrics.frame, factor);
     QSize size = contentsSize + QSize(2 * frame, 2 * frame);
     if (inDialogButtonBox(widget)) {

@@ -4,8 +4,6 @@
 
 #include <QProxyStyle>
 
-#include <vector>
-
 class QApplication;
 class QPainter;
 class QPalette;
@@ -32,7 +30,6 @@ class Windows10Style : public QProxyStyle
 
 public:
     Windows10Style();
-    ~Windows10Style() override;
 
     QPalette standardPalette() const override;
     void polish(QWidget *widget) override;
@@ -64,7 +61,7 @@ private:
     struct ButtonWindow
     {
         const QWidget *button = nullptr;
-        bool own = false;
+        bool lookDraws = false;
         bool cues = false;
         qreal scale = 1;
 
@@ -74,11 +71,9 @@ private:
     ButtonWindow buttonWindow(const QWidget *widget) const;
     ButtonWindow buttonWindow(const QStyleOption *option, const QWidget *widget) const;
 
-    struct Caption;
     void drawCaption(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
 
     mutable ButtonWindow m_drawing; // of the button being drawn
-    mutable std::vector<Caption> m_captions; // most recently drawn first
 };
 
 #endif

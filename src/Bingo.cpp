@@ -15,8 +15,6 @@
 #include <chrono>
 #include <random>
 
-#include "accessiblehidden.h"
-#include "accessibleshortcut.h"
 #include "fullscreen.h"
 #include "gamedisplay.h"
 #include "hallview.h"
@@ -80,8 +78,6 @@ std::mt19937 seededFromClock()
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
-    AccessibleHidden::install();
-    AccessibleShortcut::install();
     setupUi(this);
     for (int n = 1; n <= 90; ++n)
         m_cells[n - 1] = Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));

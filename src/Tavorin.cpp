@@ -8,6 +8,7 @@
 #include "Bingo.h"
 #include "Unit2.h"
 #include "platformchoice.h"
+#include "processsetup.h"
 #include "windows10look.h"
 
 int main(int argc, char *argv[])
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavorin.Tavorin"));
     Windows10Look::apply(app);
+    ProcessSetup::install();
 
     // The game window comes first: its creation handler runs before the
     // artwork window exists.

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the end-to-end scripts read of the accessibility bus: an application
 by its name, and a control in its tree."""
+import os
+
 import pyatspi
 
 
@@ -35,3 +37,15 @@ def first_showing(acc, match):
         if found is not None:
             return found
     return None
+
+
+def program_application(program):
+    """The application of the program started from the file `program`,
+    named on the bus after the file, or None."""
+    return application(os.path.basename(program))
+
+
+def find_where(program, match):
+    """The first control showing in the tree of the program started from
+    the file `program` for which match(control) holds, or None."""
+    return first_showing(program_application(program), match)

@@ -110,3 +110,26 @@ def give_up(why):
     check(False, why)
     stop_started()
     finish()
+
+
+def close_and_wait(game, close, dialog_up, seconds, pause=0.2):
+    """The exit code of the program `game` once close() has closed its
+    window. A window under a modal dialog does not take a close request: a
+    dialog that comes up after all (a key still on its way opened it) is
+    seen by dialog_up() and close() is asked again, twice at most. None when
+    the program still runs `seconds` after the last close. (`pause` only
+    paces the looks.)"""
+    import subprocess
+    close()
+    closed, closes = time.monotonic(), 1
+    while True:
+        try:
+            return game.wait(pause)
+        except subprocess.TimeoutExpired:
+            pass
+        if time.monotonic() - closed > seconds:
+            return None
+        if closes < 3 and dialog_up():
+            print("a dialog came up as the window closed: dismissed, and the window closed again", flush=True)
+            close()
+            closed, closes = time.monotonic(), closes + 1

@@ -28,6 +28,7 @@
 #include "Bingo.h"
 #include "Unit2.h"
 #include "imagecontrol.h"
+#include "processsetup.h"
 #include "windows10look.h"
 
 // The two windows as the program creates them: the game window first, then
@@ -37,8 +38,8 @@ class GameWindows
 public:
     GameWindows()
     {
-        static const bool styled = (Windows10Look::apply(*qApp), true);
-        Q_UNUSED(styled);
+        static const bool set = (Windows10Look::apply(*qApp), ProcessSetup::install(), true);
+        Q_UNUSED(set);
         m_form1 = std::make_unique<TForm1>();
         Form1 = m_form1.get();
         m_form2 = std::make_unique<TForm2>();

@@ -19,8 +19,34 @@ BAR_SHIFT = 24
 CELL = 40
 BOARD = (200, 116)               # the board's top left corner
 
+DESIGN = (800, 640)              # the window's design, which full screen scales
+
 
 def cell(n, dy=0, inset=2):
     """Cell n's square (1 ... 90), `inset` pixels inside its edges."""
     col, row = (n - 1) % 10, (n - 1) // 10
     return (BOARD[0] + col * CELL + inset, BOARD[1] + row * CELL + inset + dy, CELL - 2 * inset, CELL - 2 * inset)
+
+
+def full_screen(screen_w, screen_h):
+    """Where full screen draws the design on a screen of that size: the
+    factor, the largest at which it fits, and its offset there, centred."""
+    k = min(screen_w / DESIGN[0], screen_h / DESIGN[1])
+    return k, (screen_w - DESIGN[0] * k) / 2, (screen_h - DESIGN[1] * k) / 2
+
+
+class FullScreen:
+    """The design full screen on a screen of that size: a point of it, and a
+    rectangle of it `inset` pixels inside its edges, on the screen."""
+
+    def __init__(self, screen_w, screen_h):
+        self.k, self.ox, self.oy = full_screen(screen_w, screen_h)
+
+    def at(self, x, y):
+        return self.ox + x * self.k, self.oy + y * self.k
+
+    def box(self, rect, inset):
+        x, y, w, h = rect
+        sx, sy = self.at(x, y)
+        return (round(sx) + inset, round(sy) + inset, max(1, round(w * self.k) - 2 * inset),
+                max(1, round(h * self.k) - 2 * inset))

@@ -234,6 +234,25 @@ def settled(read, seconds, same=None, pause=0.1, agree=2):
     return checks.settled(read, seconds, same, pause, agree)
 
 
+def settled_picture(d, rect=None, seconds=checks.LIMIT, pause=0.1):
+    """The picture of `rect` (x, y, width, height) on the screen, or of the
+    whole screen, once two looks in a row agree pixel for pixel: nothing
+    drawn mid-way is judged. Gives up when it does not settle."""
+    from PIL import ImageChops
+    found = settled(lambda: [grab(d, *(rect or ()))], seconds,
+                    lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None, pause)
+    if found is None:
+        checks.give_up("the screen%s settles (within %d s)" % (" at %s" % (rect,) if rect else "", seconds))
+    return found[0]
+
+
+def settled_rect(d, win, seconds=10):
+    """A window's rectangle on the screen once three looks in a row agree;
+    None if it does not settle within `seconds`."""
+    found = settled(lambda: [rect_of(d, win)], seconds, lambda a, b: a == b, agree=3)
+    return found[0] if found else None
+
+
 if __name__ == "__main__":
     # xdesktop.py <window manager> <command> [arguments...]: runs the command
     # on the current X display once the window manager manages it; passes

@@ -18,13 +18,21 @@
 
 namespace {
 
+// The keys in `control`'s property (a list in Qt's portable text, "; "
+// between two keys).
+QList<QKeySequence> keysOf(const QObject *control)
+{
+    return QKeySequence::listFromString(control->property(PropertyNames::accessibleShortcut).toString(),
+                                        QKeySequence::PortableText);
+}
+
 // A plain push button as assistive technology sees it, with the window's
 // key for it.
-class ShortcutButtonAccessible : public QAccessibleWidget
+class ShortcutButtonAccessible : public AccessibleShortcut::PressableInterface
 {
 public:
     explicit ShortcutButtonAccessible(QPushButton *button)
-        : QAccessibleWidget(button, QAccessible::Button)
+        : PressableInterface(button, QAccessible::Button)
     {
         addControllingSignal(QStringLiteral("clicked()"));
     }
@@ -37,7 +45,7 @@ public:
                 return button()->accessibleName();
             return QString(button()->text()).remove(QLatin1Char('&'));
         case QAccessible::Accelerator:
-            if (const QStringList keys = AccessibleShortcut::of(button()); !keys.isEmpty())
+            if (const QStringList keys = AccessibleShortcut::keyBindings(button()); !keys.isEmpty())
                 return keys.first();
             if (button()->isDefault())
                 return QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
@@ -57,32 +65,9 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (button()->isEnabled())
-            names << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction()) {
-            if (button()->isEnabled())
-                button()->animateClick();
-        } else {
-            QAccessibleWidget::doAction(actionName);
-        }
-    }
-
-    QStringList keyBindingsForAction(const QString &actionName) const override
-    {
-        if (actionName == pressAction())
-            return AccessibleShortcut::of(button());
-        return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
-
 private:
+    bool pressable() const override { return button()->isEnabled(); }
+    void press() override { button()->animateClick(); }
     QPushButton *button() const { return static_cast<QPushButton *>(object()); }
 };
 
@@ -101,7 +86,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Accelerator)
-            return QKeySequence::listToString(AccessibleShortcut::keysOf(widget()), QKeySequence::NativeText);
+            return QKeySequence::listToString(keysOf(widget()), QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
     }
 
@@ -117,7 +102,7 @@ public:
             return;
         }
         // The key itself, so that the window handles it as it handles the key.
-        const QList<QKeySequence> keys = AccessibleShortcut::keysOf(widget());
+        const QList<QKeySequence> keys = keysOf(widget());
         if (keys.isEmpty() || keys.first().isEmpty())
             return;
         const QKeyCombination combination = keys.first()[0];
@@ -128,7 +113,7 @@ public:
     QStringList keyBindingsForAction(const QString &actionName) const override
     {
         if (actionName == toggleAction())
-            return AccessibleShortcut::of(widget());
+            return AccessibleShortcut::keyBindings(widget());
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
 };
@@ -156,18 +141,35 @@ void install()
     Q_UNUSED(installed);
 }
 
-QList<QKeySequence> keysOf(const QObject *control)
-{
-    return QKeySequence::listFromString(control->property(PropertyNames::accessibleShortcut).toString(),
-                                        QKeySequence::PortableText);
-}
-
-QStringList of(const QObject *control)
+QStringList keyBindings(const QObject *control)
 {
     QStringList keys;
     for (const QKeySequence &key : keysOf(control))
         keys << key.toString(QKeySequence::NativeText);
     return keys;
+}
+
+QStringList PressableInterface::actionNames() const
+{
+    QStringList names;
+    if (pressable())
+        names << pressAction();
+    return names + QAccessibleWidget::actionNames();
+}
+
+void PressableInterface::doAction(const QString &actionName)
+{
+    if (actionName != pressAction())
+        QAccessibleWidget::doAction(actionName);
+    else if (pressable())
+        press();
+}
+
+QStringList PressableInterface::keyBindingsForAction(const QString &actionName) const
+{
+    if (actionName == pressAction())
+        return keyBindings(object());
+    return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
 } // namespace AccessibleShortcut

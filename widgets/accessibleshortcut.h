@@ -2,11 +2,12 @@
 #ifndef ACCESSIBLESHORTCUT_H
 #define ACCESSIBLESHORTCUT_H
 
-#include <QKeySequence>
-#include <QList>
+#include <QAccessibleWidget>
+#include <QString>
 #include <QStringList>
 
 class QObject;
+class QWidget;
 
 // A control whose window handles a key for it (dynamic property
 // "accessibleShortcut", for example "Ctrl+N") tells assistive technology of
@@ -21,13 +22,26 @@ namespace AccessibleShortcut {
 // the property; once is enough.
 void install();
 
-// The keys in `control`'s property (a list in Qt's portable text, "; "
-// between two keys).
-QList<QKeySequence> keysOf(const QObject *control);
+// The keys in `control`'s property, in the platform's text form: the key
+// bindings of the control's action.
+QStringList keyBindings(const QObject *control);
 
-// The same keys, in the platform's text form: the key bindings of the
-// control's action.
-QStringList of(const QObject *control);
+// A control that a screen reader can press while it is pressable, its press
+// action listed first, with the keys of its property as the action's key
+// bindings.
+class PressableInterface : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QStringList actionNames() const override;
+    void doAction(const QString &actionName) override;
+    QStringList keyBindingsForAction(const QString &actionName) const override;
+
+protected:
+    virtual bool pressable() const = 0;
+    virtual void press() = 0;
+};
 
 } // namespace AccessibleShortcut
 

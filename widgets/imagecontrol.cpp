@@ -4,14 +4,15 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QPromise>
 #include <QResizeEvent>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <cmath>
@@ -27,49 +28,27 @@ namespace {
 
 // A picture reads as a graphic; one that reacts to clicks reads as a button
 // that a screen reader can press.
-class ImageControlAccessible : public QAccessibleWidget
+class ImageControlAccessible : public AccessibleShortcut::PressableInterface
 {
 public:
     explicit ImageControlAccessible(ImageControl *control)
-        : QAccessibleWidget(control, QAccessible::Graphic)
+        : PressableInterface(control, QAccessible::Graphic)
     {
     }
 
-    QAccessible::Role role() const override { return clickable() ? QAccessible::Button : QAccessible::Graphic; }
-
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (clickable())
-            names.prepend(pressAction());
-        return names;
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction() && clickable())
-            control()->click();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-    QStringList keyBindingsForAction(const QString &actionName) const override
-    {
-        if (actionName == pressAction() && clickable())
-            return AccessibleShortcut::of(control());
-        return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
+    QAccessible::Role role() const override { return pressable() ? QAccessible::Button : QAccessible::Graphic; }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Accelerator && clickable())
-            return AccessibleShortcut::of(control()).value(0);
+        if (t == QAccessible::Accelerator && pressable())
+            return AccessibleShortcut::keyBindings(control()).value(0);
         return QAccessibleWidget::text(t);
     }
 
 private:
     ImageControl *control() const { return static_cast<ImageControl *>(object()); }
-    bool clickable() const { return control()->isClickable(); }
+    bool pressable() const override { return control()->isClickable(); }
+    void press() override { control()->click(); }
 };
 
 QAccessibleInterface *imageControlAccessible(const QString &className, QObject *object)
@@ -89,43 +68,46 @@ QHash<qint64, QString> &origins()
     return files;
 }
 
-QString redrawKey(const QString &file, QSize device)
+// The file a picture was decoded from, whichever control holds it now;
+// empty for any other picture.
+QString originOf(const QPixmap &picture)
 {
-    return QStringLiteral("ImageControl:%1@%2x%3").arg(file).arg(device.width()).arg(device.height());
+    return origins().value(picture.cacheKey());
 }
 
-// A picture being drawn on another thread, by its key.
-struct Prepared {
-    QImage image;
-    QSemaphore done;
-};
-
-QHash<QString, std::shared_ptr<Prepared>> &prepared()
+// The key of a picture at `device` pixels in QPixmapCache: `source` is the
+// file it is drawn again from, or the number of the picture it is scaled
+// from (a file's name never starts with a digit).
+QString scaledKey(const QString &source, QSize device)
 {
-    static QHash<QString, std::shared_ptr<Prepared>> pictures;
+    return QStringLiteral("ImageControl:%1@%2x%3").arg(source).arg(device.width()).arg(device.height());
+}
+
+// The pictures being drawn on other threads, by their key.
+QHash<QString, QFuture<QImage>> &prepared()
+{
+    static QHash<QString, QFuture<QImage>> pictures;
     return pictures;
 }
 
 // The picture prepared under `key`, once drawn; a null image where none was.
 QImage takePrepared(const QString &key)
 {
-    const std::shared_ptr<Prepared> p = prepared().take(key);
-    if (!p)
-        return QImage();
-    p->done.acquire();
-    return std::move(p->image);
+    QFuture<QImage> picture = prepared().take(key);
+    return picture.isValid() ? picture.takeResult() : QImage();
 }
 
 } // namespace
 
+void ImageControl::installAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(imageControlAccessible), true);
+    Q_UNUSED(installed);
+}
+
 void ImageControl::setRedraw(Redraw redraw)
 {
     redrawer = redraw;
-}
-
-QString ImageControl::origin(const QPixmap &picture)
-{
-    return origins().value(picture.cacheKey());
 }
 
 QSize ImageControl::deviceSizeAt(const QPixmap &picture, QSize size, qreal dpr) const
@@ -139,35 +121,35 @@ void ImageControl::prepareAt(QSize size, qreal dpr) const
     const QPixmap picture = pixmap();
     if (!redrawer || picture.isNull() || size.isEmpty())
         return;
-    const QString file = origin(picture);
+    const QString file = originOf(picture);
     const QSize device = deviceSizeAt(picture, size, dpr);
     if (file.isEmpty() || device == picture.deviceIndependentSize().toSize() * dpr)
         return;
-    const QString key = redrawKey(file, device);
+    const QString key = scaledKey(file, device);
     QPixmap cached;
     if (prepared().contains(key) || QPixmapCache::find(key, &cached))
         return;
-    auto p = std::make_shared<Prepared>();
-    prepared().insert(key, p);
+    // Shared: the pool's tasks are copied, a promise cannot be.
+    const auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    prepared().insert(key, promise->future());
     const Redraw redraw = redrawer;
-    QThreadPool::globalInstance()->start([p, redraw, file, device] {
-        p->image = redraw(file, device);
-        p->done.release();
+    QThreadPool::globalInstance()->start([promise, redraw, file, device] {
+        promise->addResult(redraw(file, device));
+        promise->finish();
     });
 }
 
 void ImageControl::dropPrepared()
 {
-    for (const std::shared_ptr<Prepared> &p : std::as_const(prepared()))
-        p->done.acquire(); // not freed while being drawn
+    for (QFuture<QImage> &picture : prepared())
+        picture.waitForFinished(); // not freed while being drawn
     prepared().clear();
 }
 
 ImageControl::ImageControl(QWidget *parent)
     : QWidget(parent)
 {
-    static const bool registered = (QAccessible::installFactory(imageControlAccessible), true);
-    Q_UNUSED(registered);
 }
 
 bool ImageControl::isClickable() const
@@ -261,7 +243,34 @@ void ImageControl::paintEvent(QPaintEvent *)
 {
     const bool decoding = !m_source.isNull();
     const QPixmap picture = pixmap();
-    if (decoding) {
+    followOpacity(decoding);
+    if (picture.isNull())
+        return;
+    const QSizeF fitted = picture.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
+    QPainter p(this);
+    p.setOpacity(OpacityPanel::paintOpacity(this));
+    p.setRenderHint(QPainter::SmoothPixmapTransform); // for high-density screens
+    const QPointF topLeft((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
+    if (fitted == picture.deviceIndependentSize()) {
+        p.drawPixmap(topLeft, picture);
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = deviceSizeAt(picture, size(), dpr);
+    updateScaled(picture, device, dpr);
+    if (m_redrawn) {
+        // On whole device pixels: drawn as drawn, not blended.
+        const QPointF at(std::floor((width() * dpr - device.width()) / 2) / dpr,
+                         std::floor((height() * dpr - device.height()) / 2) / dpr);
+        p.drawPixmap(at, m_scaled);
+    } else {
+        p.drawPixmap(topLeft, m_scaled);
+    }
+}
+
+void ImageControl::followOpacity(bool decoded)
+{
+    if (decoded) {
         updateOpaque(); // for the next paints
     } else if (testAttribute(Qt::WA_OpaquePaintEvent) && !DevicePixels::whole(devicePixelRatioF())) {
         // Moved to a screen at a fractional scale: the edges blend now, so
@@ -270,56 +279,39 @@ void ImageControl::paintEvent(QPaintEvent *)
         if (parentWidget())
             parentWidget()->update(geometry());
     }
-    if (picture.isNull())
+}
+
+// Once per picture and size in the whole program, not on every paint: the
+// ball pop-up shows each of the 90 pictures once a game. Drawn again from
+// its file in a window that draws its design larger, else scaled.
+void ImageControl::updateScaled(const QPixmap &picture, QSize device, qreal dpr)
+{
+    const QString file = redrawer && DesignScale::of(this) != 1.0 ? originOf(picture) : QString();
+    const bool redraw = !file.isEmpty();
+    if (m_redrawn == redraw && m_scaledKey == picture.cacheKey() && m_scaled.size() == device
+        && m_scaled.devicePixelRatio() == dpr)
         return;
-    const QSizeF fitted = picture.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatio);
-    const QPointF topLeft((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
-    QPainter p(this);
-    p.setOpacity(OpacityPanel::paintOpacity(this));
-    p.setRenderHint(QPainter::SmoothPixmapTransform); // for high-density screens
-    if (fitted == picture.deviceIndependentSize()) {
-        p.drawPixmap(topLeft, picture);
-        return;
-    }
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = deviceSizeAt(picture, size(), dpr);
-    const QString file = redrawer && DesignScale::of(this) != 1.0 ? origin(picture) : QString();
-    if (!file.isEmpty()) {
-        if (!m_redrawn || m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
-            const QString key = redrawKey(file, device);
-            if (!QPixmapCache::find(key, &m_scaled)) {
-                QImage drawn = takePrepared(key);
-                if (drawn.isNull())
-                    drawn = redrawer(file, device);
-                m_scaled = QPixmap::fromImage(std::move(drawn));
-                QPixmapCache::insert(key, m_scaled);
-            }
-            m_scaledKey = picture.cacheKey();
-            m_redrawn = true;
+    m_scaledKey = picture.cacheKey();
+    m_redrawn = false;
+    if (redraw) {
+        const QString key = scaledKey(file, device);
+        if (!QPixmapCache::find(key, &m_scaled)) {
+            QImage drawn = takePrepared(key);
+            if (drawn.isNull())
+                drawn = redrawer(file, device);
+            m_scaled = QPixmap::fromImage(std::move(drawn));
+            QPixmapCache::insert(key, m_scaled);
         }
-        if (!m_scaled.isNull()) {
-            // On whole device pixels: drawn as drawn, not blended.
-            m_scaled.setDevicePixelRatio(dpr);
-            const QPointF at(std::floor((width() * dpr - device.width()) / 2) / dpr,
-                             std::floor((height() * dpr - device.height()) / 2) / dpr);
-            p.drawPixmap(at, m_scaled);
-            return;
-        }
+        m_redrawn = !m_scaled.isNull();
     }
-    // Scaled once per picture and size in the whole program, not on every
-    // paint: the ball pop-up shows each of the 90 pictures once a game.
-    if (m_redrawn || m_scaledKey != picture.cacheKey() || m_scaled.size() != device) {
-        const QString key = QStringLiteral("ImageControl:%1:%2x%3")
-                                .arg(picture.cacheKey()).arg(device.width()).arg(device.height());
+    if (!m_redrawn) {
+        const QString key = scaledKey(QString::number(picture.cacheKey()), device);
         if (!QPixmapCache::find(key, &m_scaled)) {
             m_scaled = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QPixmapCache::insert(key, m_scaled);
         }
-        m_scaled.setDevicePixelRatio(dpr);
-        m_scaledKey = picture.cacheKey();
-        m_redrawn = false;
     }
-    p.drawPixmap(topLeft, m_scaled);
+    m_scaled.setDevicePixelRatio(dpr);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent *event)

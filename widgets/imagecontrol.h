@@ -43,13 +43,15 @@ public:
 
     QSize sizeHint() const override;
 
+    // Installs the accessibility factory that shows a picture as a graphic,
+    // and one that reacts to clicks as a button a screen reader can press;
+    // once is enough.
+    static void installAccessibility();
+
     // Draws the picture of file `source` at `pixels`; a null image where it
     // cannot.
     using Redraw = QImage (*)(const QString &source, QSize pixels);
     static void setRedraw(Redraw redraw);
-    // The file a picture was decoded from, whichever control holds it now;
-    // empty for any other picture.
-    static QString origin(const QPixmap &picture);
 
     // Starts drawing its picture again, on another thread, as a paint at
     // `size` on a screen of `dpr` will need it; that paint then waits for it
@@ -77,6 +79,8 @@ protected:
 
 private:
     void updateOpaque();
+    void followOpacity(bool decoded);
+    void updateScaled(const QPixmap &picture, QSize device, qreal dpr);
     QSize deviceSizeAt(const QPixmap &picture, QSize size, qreal dpr) const;
 
     mutable QPixmap m_pixmap;

@@ -53,15 +53,8 @@ game = subprocess.Popen(program, env=env)
 started.append(game)
 
 
-def settled(rect, seconds=30):
-    """The picture of `rect` once two looks in a row agree; nothing drawn
-    mid-way is judged."""
-    from PIL import ImageChops
-    found = xdesktop.settled(lambda: [xdesktop.grab(d, *rect)], seconds,
-                             lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None)
-    if found is None:
-        give_up("the screen at %s settles (within %d s)" % (rect, seconds))
-    return found[0]
+def settled(rect):
+    return xdesktop.settled_picture(d, rect)
 
 
 def read(image, psm=6):

@@ -19,6 +19,7 @@ from Xlib import display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish, give_up, started, stop_started
+import layout
 import xdesktop
 
 args = sys.argv[1:]
@@ -47,37 +48,26 @@ if not win:
     give_up("the game window shows")
 
 
-def settled_rect(seconds=10):
-    """The window's rectangle once two looks in a row agree."""
-    found = xdesktop.settled(lambda: [xdesktop.rect_of(d, win)], seconds, lambda a, b: a == b, agree=3)
-    return found[0] if found else None
+def settled_rect():
+    return xdesktop.settled_rect(d, win)
 
 
 before = settled_rect()
 print("window at %s" % (before,), flush=True)
 
-# The design of 800 x 640 at the screen's pixels: the factor and its offset.
-K = min(screen_w / 800, screen_h / 640)
-OX, OY = (screen_w - 800 * K) / 2, (screen_h - 640 * K) / 2
+# The design at the screen's pixels.
+design = layout.FullScreen(screen_w, screen_h)
+K, OX = design.k, design.ox
+at = design.at
 
 
-def at(x, y):
-    return OX + x * K, OY + y * K
-
-
-def box(x, y, w, h):
+def box(*rect):
     """A rectangle of the design on the screen, a pixel inside its edges."""
-    sx, sy = at(x, y)
-    return (round(sx) + 1, round(sy) + 1, max(1, round(w * K) - 2), max(1, round(h * K) - 2))
+    return design.box(rect, 1)
 
 
-def screen_settled(rect, seconds=20):
-    from PIL import ImageChops
-    found = xdesktop.settled(lambda: [xdesktop.grab(d, *rect)], seconds,
-                             lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None)
-    if found is None:
-        give_up("the screen at %s settles (within %d s)" % (rect, seconds))
-    return found[0]
+def screen_settled(rect):
+    return xdesktop.settled_picture(d, rect, 20)
 
 
 def shot(name):
@@ -101,7 +91,8 @@ edge = int(K) + 2
 columns = [edge, screen_w - 1 - edge]
 if OX >= 4:
     columns += [int(OX / 2), screen_w - 1 - int(OX / 2)]
-for what, y, colour in (("title band", 24, RED), ("draw band", 640 - 72, WHITE), ("number band", 640 - 4, RED)):
+for what, y, colour in (("title band", 24, RED), ("draw band", layout.DESIGN[1] - 72, WHITE),
+                        ("number band", layout.DESIGN[1] - 4, RED)):
     row = screen_settled((0, round(at(0, y)[1]), screen_w, 1))
     seen = [row.getpixel((x, 0)) for x in columns]
     check(all(c == colour for c in seen), "the %s reaches the screen's edges (%s)" % (what, seen))
@@ -146,7 +137,7 @@ def read_numbers(paths):
     return [int(p) if p.isdigit() else None for p in pages]
 
 
-BALL = box(350, 246, 100, 100)
+BALL = box(*layout.BALL_POPUP)
 
 
 def differs(a, b):
@@ -154,11 +145,11 @@ def differs(a, b):
     return ImageChops.difference(a, b).getbbox() is not None
 
 
-click(800 - 10 - 38 - 5 - 57.5, 24)          # "Nouveau"
-question = xdesktop.wait_for(d, lambda: xdesktop.grab(d, *box(10, 48, 415, 48)).getpixel((2, 2)) != WHITE, 10)
+click(*layout.PLACES["nouveau"])
+question = xdesktop.wait_for(d, lambda: xdesktop.grab(d, *box(*layout.BAR)).getpixel((2, 2)) != WHITE, 10)
 check(question, "a click on \"Nouveau\" asks the question")
 shot("question")
-click(800 - 10 - 73 - 10 - 36.5, 72)           # "Oui"
+click(*layout.PLACES["oui"])
 board = xdesktop.wait_for(d, lambda: xdesktop.grab(d, *box(200, 68, 400, 360)).getpixel((5, 5)) != (255, 255, 255),
                           10)
 check(board, "a click on \"Oui\" brings up the board")
@@ -166,7 +157,7 @@ check(board, "a click on \"Oui\" brings up the board")
 plates = []
 empty = screen_settled(BALL)
 for draw in range(1, 91):
-    click(400, 568)                              # "Tirer un numéro"
+    click(*layout.PLACES["draw"])
     ball = xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), empty), 10)
     if not ball:
         give_up("draw %d shows the ball" % draw)
@@ -174,7 +165,7 @@ for draw in range(1, 91):
     if draw == 45:
         shot("ball")
     shown = screen_settled(BALL)
-    click(400, 296)                              # the ball
+    click(*layout.PLACES["ball"])
     if not xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), shown), 10):
         give_up("draw %d: a click on the ball puts it away" % draw)
     empty = screen_settled(BALL)

@@ -30,7 +30,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import LIMIT, check, finish, seeded, settled, started, stop_started
+from checks import LIMIT, check, close_and_wait, finish, seeded, settled, started, stop_started
 import a11y
 import xdesktop
 
@@ -348,24 +348,12 @@ def close_without_dialog():
     give_up("no settled state without a dialog before the close (last: %s)" % s)
 
 
-close_without_dialog()
 closed = time.monotonic()
-closes = 1
-while game.poll() is None:
-    if time.monotonic() - closed > 4 * LIMIT:
-        s = read_state()
-        give_up("the program ends within %d s of its window's close (the tree then: %s)"
-                % (4 * LIMIT, "unreadable" if s is None else "a dialog shown" if s["dialog"] else "no dialog"))
+code = close_and_wait(game, close_without_dialog, lambda: (read_state() or {}).get("dialog", False), 4 * LIMIT)
+if code is None:
     s = read_state()
-    if s is not None and s["dialog"] and closes < 3:
-        print("a dialog came up as the window closed: dismissed, and the window closed again", flush=True)
-        close_without_dialog()
-        closes += 1
-    try:
-        game.wait(0.2)
-    except subprocess.TimeoutExpired:
-        pass
-code = game.returncode
+    give_up("the program ends within %d s of its window's close (the tree then: %s)"
+            % (4 * LIMIT, "unreadable" if s is None else "a dialog shown" if s["dialog"] else "no dialog"))
 print("the program ended %.1f s after its window's close" % (time.monotonic() - closed))
 with open(stderr_path, errors="replace") as f:
     err = f.read()

@@ -269,8 +269,7 @@ if mode == "--fullscreen":
     if not check(wait_until(lambda: geometry(window) == (0, 0, *size), LIMIT),
                  "F11 puts the game window full screen (%s on %s)" % (geometry(window), size)):
         give_up("full screen")
-    k = min(size[0] / 800, size[1] / 640)
-    design = (k, (size[0] - 800 * k) / 2, (size[1] - 640 * k) / 2)
+    design = layout.full_screen(*size)
     print("full screen at %d x %d: the design at %.3f, from (%.1f, %.1f)" % (*size, *design), flush=True)
 
 

@@ -206,12 +206,7 @@ def click_at(x, y):
 
 
 def settled():
-    """The screen once two looks in a row agree; nothing drawn mid-way is judged."""
-    found = xdesktop.settled(lambda: [shot()], LIMIT, lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None,
-                             pause=0.15)
-    if found is None:
-        give_up("the screen settles (within %d s)" % LIMIT)
-    return found[0]
+    return xdesktop.settled_picture(d, pause=0.15)
 
 
 def placed(label, area, full=True):

@@ -83,13 +83,8 @@ def platform():
     return None
 
 
-def app():
-    return a11y.application(os.path.basename(program))
-
-
 def find_where(match):
-    """The first control showing in the tree for which match(control) holds."""
-    return a11y.first_showing(app(), match)
+    return a11y.find_where(program, match)
 
 
 def find(role, label):

@@ -15,11 +15,11 @@ import sys
 from Xlib import display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, stop_started
+from checks import LIMIT, check, finish, give_up, started, stop_started
+import layout
 import xdesktop
 
 wine_run, prefix, exe = sys.argv[1:4]
-LIMIT = 30  # seconds: what only a failure waits for
 
 d = display.Display()
 screen_w, screen_h = d.screen().width_in_pixels, d.screen().height_in_pixels
@@ -33,10 +33,7 @@ def game_window():
 
 def settled_rect():
     win = game_window()
-    if win is None:
-        return None
-    found = xdesktop.settled(lambda: [xdesktop.rect_of(d, win)], 10, lambda a, b: a == b, agree=3)
-    return found[0] if found else None
+    return xdesktop.settled_rect(d, win) if win is not None else None
 
 
 window = xdesktop.wait_for(d, game_window, 90)
@@ -45,26 +42,20 @@ if window is None:
 before = xdesktop.wait_for(d, settled_rect, LIMIT)
 print("window at %s on a %d x %d screen" % (before, screen_w, screen_h), flush=True)
 
-K = min(screen_w / 800, screen_h / 640)
-OX, OY = (screen_w - 800 * K) / 2, (screen_h - 640 * K) / 2
+design = layout.FullScreen(screen_w, screen_h)
+K, OX = design.k, design.ox
 
 
 def at(x, y):
-    return round(OX + x * K), round(OY + y * K)
+    return tuple(round(v) for v in design.at(x, y))
 
 
-def region(x, y, w, h):
-    sx, sy = at(x, y)
-    return (sx + 2, sy + 2, max(1, round(w * K) - 4), max(1, round(h * K) - 4))
+def region(*rect):
+    return design.box(rect, 2)
 
 
 def settled(rect):
-    from PIL import ImageChops
-    found = xdesktop.settled(lambda: [xdesktop.grab(d, *rect)], LIMIT,
-                             lambda a, b: ImageChops.difference(a[0], b[0]).getbbox() is None)
-    if found is None:
-        give_up("the screen at %s settles" % (rect,))
-    return found[0]
+    return xdesktop.settled_picture(d, rect)
 
 
 def changes(rect, since):
@@ -80,25 +71,25 @@ if not check(covers, "after F11 the window covers the screen (%s)" % (settled_re
 
 RED = (0x8E, 0x05, 0x19)
 edge = int(K) + 2
-for what, y in (("title band", 24), ("number band", 640 - 4)):
+for what, y in (("title band", 24), ("number band", layout.DESIGN[1] - 4)):
     row = settled((0, at(0, y)[1], screen_w, 1))
     seen = [row.getpixel((x, 0)) for x in (edge, int(OX / 2), screen_w - 1 - int(OX / 2), screen_w - 1 - edge)]
     check(all(c == RED for c in seen), "the %s runs from edge to edge (%s)" % (what, seen))
 
-QUESTION = region(10, 48, 415, 48)
+QUESTION = region(*layout.BAR)
 quiet = settled(QUESTION)
-xdesktop.click(d, *at(800 - 10 - 38 - 5 - 57.5, 24))     # "Nouveau"
+xdesktop.click(d, *at(*layout.PLACES["nouveau"]))
 check(changes(QUESTION, quiet), "a click where \"Nouveau\" is drawn asks the question")
 BOARD = region(200, 68 + 24, 400, 360)
 empty = settled(BOARD)
-xdesktop.click(d, *at(800 - 10 - 73 - 10 - 36.5, 72))    # "Oui"
+xdesktop.click(d, *at(*layout.PLACES["oui"]))
 check(changes(BOARD, empty), "a click where \"Oui\" is drawn brings up the board")
-BALL = region(350, 246, 100, 100)
+BALL = region(*layout.BALL_POPUP)
 board = settled(BALL)
-xdesktop.click(d, *at(400, 568))                          # "Tirer un numéro"
+xdesktop.click(d, *at(*layout.PLACES["draw"]))
 check(changes(BALL, board), "a click where \"Tirer un numéro\" is drawn shows a ball")
 shown = settled(BALL)
-xdesktop.click(d, *at(400, 296))                          # the ball
+xdesktop.click(d, *at(*layout.PLACES["ball"]))
 check(changes(BALL, shown), "a click on the ball puts it away")
 
 xdesktop.key(d, "F11")

@@ -28,7 +28,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import LIMIT, check, finish, seeded, started, stop_started
+from checks import LIMIT, check, close_and_wait, finish, seeded, started, stop_started
 import layout
 import xdesktop
 
@@ -281,22 +281,10 @@ def close_without_dialog():
     xdesktop.close(d, win)
 
 
-close_without_dialog()
-closed = time.monotonic()
-closes = 1
-code = None
-while code is None:
-    try:
-        code = game.wait(1)
-    except subprocess.TimeoutExpired:
-        if time.monotonic() - closed > LIMIT:
-            give_up("closing the window ends the program (still running %d s after%s)"
-                    % (LIMIT, ", a dialog up over it" if dialogs_shown() else ", no dialog up"))
-        if dialogs_shown() and closes < 3:
-            print("a dialog came up as the window closed: dismissed, and the window closed again", flush=True)
-            close_without_dialog()
-            closed = time.monotonic()
-            closes += 1
+code = close_and_wait(game, close_without_dialog, dialogs_shown, LIMIT, pause=1)
+if code is None:
+    give_up("closing the window ends the program (still running %d s after%s)"
+            % (LIMIT, ", a dialog up over it" if dialogs_shown() else ", no dialog up"))
 check(code == 0, "closing the window ends the program with code 0 (%s)" % code)
 if code != 0:
     print("seed %d; the last events:\n  %s" % (seed, "\n  ".join(last)))
