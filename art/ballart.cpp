@@ -48,13 +48,8 @@ QFont labelFont(qreal pixelSize)
     return f;
 }
 
-QImage drawBackground(QSize size)
+void drawBackground(QPainter &p)
 {
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    if (size != backgroundSize)
-        p.scale(qreal(size.width()) / backgroundSize.width(), qreal(size.height()) / backgroundSize.height());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
@@ -113,7 +108,6 @@ QImage drawBackground(QSize size)
             p.drawText(sq, Qt::AlignCenter, QString::number(v));
         }
     }
-    return img;
 }
 
 } // namespace
@@ -185,7 +179,7 @@ QImage blankCell(int side)
     img.fill(Qt::transparent);
     QPainter p(&img);
     const int w = qMax(1, qRound(qreal(side) / designSide));
-    const QColor purple(0x80, 0x00, 0x80);
+    const QColor purple(cellFrame);
     // The corners stay open, as in the stored picture.
     p.fillRect(w, 0, side - 2 * w, w, purple);
     p.fillRect(w, side - w, side - 2 * w, w, purple);
@@ -196,7 +190,24 @@ QImage blankCell(int side)
 
 QImage background(QSize size)
 {
-    return drawBackground(size);
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (size != backgroundSize)
+        p.scale(qreal(size.width()) / backgroundSize.width(), qreal(size.height()) / backgroundSize.height());
+    drawBackground(p);
+    return img;
+}
+
+void paintBackground(QPainter &p, const QRectF &target)
+{
+    p.save();
+    p.fillRect(target, Qt::white);
+    p.translate(target.topLeft());
+    p.scale(target.width() / backgroundSize.width(), target.height() / backgroundSize.height());
+    p.setClipRect(QRectF(QPointF(0, 0), QSizeF(backgroundSize)), Qt::IntersectClip);
+    drawBackground(p);
+    p.restore();
 }
 
 QImage drawnAt(const QString &resource, QSize pixels)

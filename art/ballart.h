@@ -39,6 +39,12 @@ inline constexpr QSize backgroundSize(410, 439);
 // The background illustration, a red bingo card among balls, drawn to fill
 // `size`.
 QImage background(QSize size = backgroundSize);
+// The same, drawn straight into `target` on `p`: at a screen's size, no
+// picture of it is kept.
+void paintBackground(QPainter &p, const QRectF &target);
+
+// The colour of the empty cell's frame.
+inline constexpr QRgb cellFrame = 0x800080;
 
 // The picture the program stores as `resource` (":/art/balls/ball7.png",
 // ":/art/cell.png", ":/art/background.argb", ...), drawn again at `pixels`;

@@ -3,14 +3,14 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QFontMetrics>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPromise>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QTransform>
 #include <QWidget>
@@ -18,6 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "ballart.h"
@@ -25,8 +29,30 @@
 
 namespace {
 
-// The design's plate is 193 x 41 and its text 36 px high.
-constexpr qreal kPlateText = 36.0 / 41.0;
+// An empty cell's number: the frame's colour over the ground, this much of it.
+constexpr qreal kQuietTone = 0.45;
+// A last call's ball, as a share of its place's half side.
+constexpr qreal kLastCallBall = 0.96;
+
+QColor mix(const QColor &ground, const QColor &ink, qreal share)
+{
+    return QColor::fromRgbF(ground.redF() + (ink.redF() - ground.redF()) * share,
+                            ground.greenF() + (ink.greenF() - ground.greenF()) * share,
+                            ground.blueF() + (ink.blueF() - ground.blueF()) * share);
+}
+
+// `draw` run on the pool's threads; its picture, once drawn, in the future.
+QFuture<QImage> drawnAside(std::function<QImage()> draw)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, draw = std::move(draw)] {
+        promise->addResult(draw());
+        promise->finish();
+    });
+    return future;
+}
 
 } // namespace
 
@@ -42,8 +68,8 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     // Shown, it must not take the keyboard from the game window.
     setProperty("_q_showWithoutActivating", true);
-    m_numberFont = m_look.numberFont;
     m_shown.cells.fill(-1);
+    m_quiet = mix(m_look.ground, QColor(BallArt::cellFrame), kQuietTone);
 
     connect(game, &GameDisplay::changed, this, &HallView::gameChanged);
     // The game window's leaving ends the program: nothing may keep it open.
@@ -94,16 +120,20 @@ void HallView::gameChanged(GameDisplay::Part part, int n)
 {
     switch (part) {
     case GameDisplay::Part::Number:
-        repaint(m_numberRect);
+        repaint(m_layout.number);
         break;
     case GameDisplay::Part::Ball:
-        repaint(m_ballRect);
+        repaint(m_layout.ball);
         break;
     case GameDisplay::Part::Cell:
-        repaint(cellArea(n));
+        repaint(m_layout.cell(n));
         break;
     case GameDisplay::Part::Board:
-        repaint(m_boardRect);
+        repaint(QRect(0, 0, m_layout.band.left(), m_layout.screen.height()));
+        break;
+    case GameDisplay::Part::LastCalls:
+        if (m_game && m_game->lastCalls(HallLayout::lastCallCount) != lastCalls())
+            repaint(m_layout.lastCallsArea());
         break;
     case GameDisplay::Part::Question:
         break;
@@ -112,17 +142,23 @@ void HallView::gameChanged(GameDisplay::Part part, int n)
 
 QString HallView::number() const
 {
-    return m_game && m_pending.intersects(m_numberRect) ? m_game->number() : m_shown.number;
+    return m_game && m_pending.intersects(m_layout.number) ? m_game->number() : m_shown.number;
 }
 
 int HallView::ball() const
 {
-    return m_game && m_pending.intersects(m_ballRect) ? m_game->ball() : m_shown.ball;
+    return m_game && m_pending.intersects(m_layout.ball) ? m_game->ball() : m_shown.ball;
 }
 
 bool HallView::board() const
 {
-    return m_game && m_pending.intersects(m_boardRect) ? m_game->board() : m_shown.board;
+    return m_game && m_pending.intersects(m_layout.board) ? m_game->board() : m_shown.board;
+}
+
+QList<int> HallView::lastCalls() const
+{
+    return m_game && m_pending.intersects(m_layout.lastCallsArea()) ? m_game->lastCalls(HallLayout::lastCallCount)
+                                                                     : m_shown.lastCalls;
 }
 
 std::array<int, 90> HallView::cells() const
@@ -132,7 +168,7 @@ std::array<int, 90> HallView::cells() const
     for (int n = 1; n <= 90; ++n) {
         if (!board)
             cells[n - 1] = -1;
-        else if (m_game && m_pending.intersects(cellArea(n)))
+        else if (m_game && m_pending.intersects(m_layout.cell(n)))
             cells[n - 1] = m_game->cell(n);
     }
     return cells;
@@ -154,45 +190,16 @@ void HallView::closeEvent(QCloseEvent *)
 void HallView::resizeEvent(QResizeEvent *)
 {
     layOut();
-    repaint(QRect(0, 0, qRound(width() * m_dpr), qRound(height() * m_dpr))); // now, not at the next step
+    repaint(QRect(QPoint(0, 0), m_layout.screen)); // now, not at the next step
 }
 
-// The board fills the height on the left; beside it, on the band's colour,
-// the plate with the number and under it the ball.
 void HallView::layOut()
 {
     m_dpr = devicePixelRatio();
-    const int w = qRound(width() * m_dpr);
-    const int h = qRound(height() * m_dpr);
-    const int m = qRound(h * 0.025);
-    m_side = std::max(1, std::min((h - 2 * m) / 9, int((w - 3 * m) * 0.6 / 10)));
-    m_boardRect = QRect(m, (h - 9 * m_side) / 2, 10 * m_side, 9 * m_side);
-    m_bandRect = QRect(m_boardRect.right() + 1 + m, 0, 0, h);
-    m_bandRect.setRight(w - 1);
-    const int pw = std::max(1, m_bandRect.width() - 2 * m);
-    const int ph = std::max(1, std::min(int(pw * 0.55), (h - 3 * m) / 2));
-    const int b = std::max(1, std::min({pw, h - ph - 3 * m, 3 * m_side}));
-    const int top = (h - ph - m - b) / 2;
-    m_plateRect = QRect(m_bandRect.left() + m, top, pw, ph);
-    m_ballRect = QRect(m_bandRect.left() + (m_bandRect.width() - b) / 2, top + ph + m, b, b);
-
-    m_blank = BallArt::blankCell(m_side);
+    m_layout = HallLayout::of(QSize(qRound(width() * m_dpr), qRound(height() * m_dpr)), m_look.numberFont);
+    m_blank = BallArt::blankCell(m_layout.side);
     m_bigBall = QImage();
     m_bigBallNumber = 0;
-    m_numberFont.setPixelSize(std::max(1, qRound(ph * kPlateText)));
-
-    // Where any number's ink can fall in the plate, as drawText centres it.
-    const QFontMetrics metrics(m_numberFont);
-    QRect ink;
-    for (int n = 1; n <= 90; ++n) {
-        const QString text = QString::number(n);
-        const QRect tight = metrics.tightBoundingRect(text);
-        const int x = m_plateRect.x() + (m_plateRect.width() - metrics.horizontalAdvance(text)) / 2;
-        const int baseline = m_plateRect.y() + (m_plateRect.height() - metrics.height()) / 2 + metrics.ascent();
-        ink |= tight.translated(x, baseline);
-    }
-    const int spread = 2 + qRound(ph / 41.0); // antialiasing, and the rounding of the centring
-    m_numberRect = ink.adjusted(-spread, -spread, spread, spread) & m_plateRect;
 }
 
 QRect HallView::toLogical(const QRect &device) const
@@ -201,30 +208,62 @@ QRect HallView::toLogical(const QRect &device) const
     return r.toAlignedRect();
 }
 
-QRect HallView::cellArea(int n) const
+// The background picture in the board's place, as high as the board.
+QRect HallView::background() const
 {
-    return QRect(m_boardRect.x() + m_side * ((n - 1) % 10), m_boardRect.y() + m_side * ((n - 1) / 10), m_side,
-                 m_side);
+    const QRect &board = m_layout.board;
+    const QSize size = QSize(BallArt::backgroundSize).scaled(board.size(), Qt::KeepAspectRatio);
+    return QRect(board.x() + (board.width() - size.width()) / 2, board.y() + (board.height() - size.height()) / 2,
+                 size.width(), size.height());
 }
 
 QRect HallView::cellRect(int n) const
 {
-    return toLogical(cellArea(n));
+    return toLogical(m_layout.cell(n));
 }
 
 QRect HallView::plateRect() const
 {
-    return toLogical(m_plateRect);
+    return toLogical(m_layout.plate);
 }
 
 QRect HallView::numberRect() const
 {
-    return toLogical(m_numberRect);
+    return toLogical(m_layout.number);
 }
 
 QRect HallView::ballRect() const
 {
-    return toLogical(m_ballRect);
+    return toLogical(m_layout.ball);
+}
+
+QRect HallView::lastCallRect(int i) const
+{
+    return toLogical(m_layout.lastCalls[std::size_t(i)]);
+}
+
+QRect HallView::lastCallsRect() const
+{
+    return toLogical(m_layout.lastCallsArea());
+}
+
+QRect HallView::backgroundRect() const
+{
+    return toLogical(background());
+}
+
+void HallView::paintBoard(QPainter &p, const QRegion &dirty)
+{
+    p.fillRect(QRect(0, 0, m_layout.band.left(), m_layout.screen.height()), m_look.ground);
+    if (m_shown.board) {
+        paintCells(p, dirty);
+        return;
+    }
+    m_shown.cells.fill(-1);
+    // The waiting room: the picture the game window shows before the first
+    // game, drawn at the screen's pixels.
+    if (dirty.intersects(background()))
+        BallArt::paintBackground(p, background());
 }
 
 // The balls are slow to draw at this size: those of a whole repaint (the
@@ -232,41 +271,67 @@ QRect HallView::ballRect() const
 void HallView::paintCells(QPainter &p, const QRegion &dirty)
 {
     std::vector<int> balls;
+    p.setFont(m_layout.cellFont);
+    p.setPen(m_quiet);
     for (int n = 1; n <= 90; ++n) {
-        const QRect cell = cellArea(n);
+        const QRect cell = m_layout.cell(n);
         if (!dirty.intersects(cell))
             continue;
         const int content = m_game->cell(n);
         m_shown.cells[n - 1] = content;
-        if (content == 0)
+        if (content == 0) {
             p.drawImage(cell.topLeft(), m_blank);
-        else if (content > 0)
+            p.drawText(cell, Qt::AlignCenter, QString::number(n));
+        } else if (content > 0) {
             balls.push_back(n);
+        }
     }
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const std::size_t batch = balls.size() > 2 ? std::size_t(std::max(1, pool->maxThreadCount())) : 1;
-    std::vector<QImage> pictures(batch);
+    const int side = m_layout.side;
+    const std::size_t batch =
+        balls.size() > 2 ? std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())) : 1;
     for (std::size_t first = 0; first < balls.size(); first += batch) {
         const std::size_t count = std::min(batch, balls.size() - first);
-        if (count == 1) {
-            pictures[0] = BallArt::ballPicture(m_shown.cells[balls[first] - 1], m_side);
-        } else {
-            QSemaphore done;
+        std::vector<QFuture<QImage>> pictures;
+        if (count > 1) {
             for (std::size_t i = 0; i < count; ++i) {
                 const int content = m_shown.cells[balls[first + i] - 1];
-                const int side = m_side;
-                QImage *target = &pictures[i];
-                pool->start([target, content, side, &done] {
-                    *target = BallArt::ballPicture(content, side);
-                    done.release();
-                });
+                pictures.push_back(drawnAside([content, side] { return BallArt::ballPicture(content, side); }));
             }
-            done.acquire(int(count));
         }
         for (std::size_t i = 0; i < count; ++i) {
-            p.drawImage(cellArea(balls[first + i]).topLeft(), pictures[i]);
-            pictures[i] = QImage();
+            const int n = balls[first + i];
+            p.drawImage(m_layout.cell(n).topLeft(),
+                        count > 1 ? pictures[i].result() : BallArt::ballPicture(m_shown.cells[n - 1], side));
         }
+    }
+}
+
+void HallView::paintPlate(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = m_layout.plateStroke;
+    const QRectF pill = QRectF(m_layout.plate).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    p.setPen(QPen(m_look.plateStroke, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(m_look.plateFill);
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    if (!m_shown.number.isEmpty()) {
+        p.setFont(m_layout.numberFont);
+        p.setPen(m_look.number);
+        p.drawText(m_layout.plate, Qt::AlignCenter, m_shown.number);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// The numbers called before the last, as balls of their rows, newest first.
+void HallView::paintLastCalls(QPainter &p, const QRegion &dirty)
+{
+    for (qsizetype i = 0; i < m_shown.lastCalls.size(); ++i) {
+        const QRect place = m_layout.lastCalls[std::size_t(i)];
+        if (!dirty.intersects(place))
+            continue;
+        const int n = m_shown.lastCalls[i];
+        BallArt::drawBall(p, QRectF(place).center(), place.width() / 2.0 * kLastCallBall, BallArt::rowColour(n),
+                          QString::number(n));
     }
 }
 
@@ -282,62 +347,36 @@ void HallView::paintEvent(QPaintEvent *event)
         return;
 
     // What the game shows now, in the parts painted.
-    const bool board = dirty.intersects(m_boardRect) ? m_game->board() : m_shown.board;
-    const bool plate = dirty.intersects(m_plateRect);
-    const bool ballPart = dirty.intersects(m_ballRect);
-    if (plate)
+    const QRect left(0, 0, m_layout.band.left(), m_layout.screen.height());
+    if (dirty.intersects(left))
+        m_shown.board = m_game->board();
+    if (dirty.intersects(m_layout.plate))
         m_shown.number = m_game->number();
+    const bool ballPart = dirty.intersects(m_layout.ball);
     if (ballPart)
         m_shown.ball = m_game->ball();
-    if (dirty.intersects(m_boardRect))
-        m_shown.board = board;
+    if (dirty.intersects(m_layout.lastCallsArea()))
+        m_shown.lastCalls = m_game->lastCalls(HallLayout::lastCallCount);
     const int ball = m_shown.ball;
 
-    // A new ball is drawn on another core while the board's balls are, in a
-    // whole repaint; alone, here (the memory that a core's drawing takes
-    // stays with that core's allocator).
-    QSemaphore ballDrawn;
-    const bool newBall = ballPart && ball > 0 && m_bigBallNumber != ball;
-    const bool aside = newBall && board && dirty.contains(m_boardRect);
-    if (newBall) {
+    // A new ball is drawn on another core while the rest is painted here.
+    std::optional<QFuture<QImage>> bigBall;
+    if (ballPart && ball > 0 && m_bigBallNumber != ball) {
         m_bigBall = QImage(); // not two of them at once
         m_bigBallNumber = ball;
-        const int side = m_ballRect.width();
-        if (aside) {
-            QImage *target = &m_bigBall;
-            QThreadPool::globalInstance()->start([target, ball, side, &ballDrawn] {
-                *target = BallArt::ballPicture(ball, side);
-                ballDrawn.release();
-            });
-        } else {
-            m_bigBall = BallArt::ballPicture(ball, side);
-        }
+        const int side = m_layout.ball.width();
+        bigBall = drawnAside([ball, side] { return BallArt::ballPicture(ball, side); });
     }
 
-    p.fillRect(QRect(0, 0, m_bandRect.left(), m_bandRect.height()), m_look.ground);
-    p.fillRect(m_bandRect, m_look.band);
-    if (board && dirty.intersects(m_boardRect))
-        paintCells(p, dirty);
-    else if (!board)
-        m_shown.cells.fill(-1);
-
-    if (plate) {
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal stroke = std::max(1.0, std::round(m_plateRect.height() / 41.0));
-        const QRectF pill = QRectF(m_plateRect).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-        p.setPen(QPen(m_look.plateStroke, stroke, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(m_look.plateFill);
-        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        if (!m_shown.number.isEmpty()) {
-            p.setFont(m_numberFont);
-            p.setPen(m_look.number);
-            p.drawText(m_plateRect, Qt::AlignCenter, m_shown.number);
-        }
-        p.setRenderHint(QPainter::Antialiasing, false);
-    }
-    if (aside)
-        ballDrawn.acquire();
+    if (dirty.intersects(left))
+        paintBoard(p, dirty);
+    p.fillRect(m_layout.band, m_look.band);
+    if (dirty.intersects(m_layout.plate))
+        paintPlate(p);
+    paintLastCalls(p, dirty);
+    if (bigBall)
+        m_bigBall = bigBall->result();
     if (ball > 0 && ballPart)
-        p.drawImage(m_ballRect.topLeft(), m_bigBall);
+        p.drawImage(m_layout.ball.topLeft(), m_bigBall);
     emit painted(event->region());
 }
