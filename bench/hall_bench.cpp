@@ -2,9 +2,11 @@
 // The hall view on a 3840 x 2160 screen beside a 1366 x 768 laptop, on the
 // offscreen platform (whose windows paint into their backing store as on any
 // raster desktop, and flush nowhere):
-// - from F5 to the end of its first whole paint, with the board empty, half
-//   full with a ball pending, and full;
-// - what each draw and each collect repaints, against the screen's area;
+// - from F5 to the end of its first whole paint, before the first game (the
+//   background picture), with the board empty, half full with a ball
+//   pending, and full;
+// - what each draw and each collect repaints, against the screen's area, and
+//   from the click to the end of the paint that shows it;
 // - what it adds to the process's peak memory over a whole game played with
 //   it open, against the same game without it.
 //
@@ -162,6 +164,10 @@ int main(int argc, char *argv[])
         return 1;
     settle();
 
+    std::vector<double> waiting;
+    for (int i = 0; i < openings; ++i)
+        waiting.push_back(openOnce(Form1));
+
     // Peak memory: a whole game without the hall view, then F5 at the start
     // of the next one, which is then played.
     play(Form1, 90, false);
@@ -186,19 +192,27 @@ int main(int argc, char *argv[])
     std::printf("the update after the first frame repainted %.0f %% of the screen\n",
                 100.0 * double(area(painted)) / (double(screen.width()) * screen.height()));
 
-    std::vector<double> drawShare, collectShare;
+    std::vector<double> drawShare, collectShare, drawMs, collectMs;
     int outside = 0;
     const long opened = peakKiB();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 paintedAt = 0;
+    QObject::connect(hall, &HallView::painted, hall, [&paintedAt, &clock] { paintedAt = clock.nsecsElapsed(); });
     for (int k = 0; k < 90; ++k) {
         painted = QRegion();
+        qint64 clicked = clock.nsecsElapsed();
         Form1->Button2->click();
         waitForPaint(painted, hall->ballRect());
+        drawMs.push_back(double(paintedAt - clicked) / 1e6);
         drawShare.push_back(100.0 * double(area(painted)) / (double(screen.width()) * screen.height()));
-        outside += !(painted - QRegion(hall->numberRect()) - hall->ballRect()).isEmpty();
+        outside += !(painted - QRegion(hall->numberRect()) - hall->ballRect() - hall->lastCallsRect()).isEmpty();
         const int n = Form1->Label1->text().toInt();
         painted = QRegion();
+        clicked = clock.nsecsElapsed();
         Form1->Image91->click();
         waitForPaint(painted, hall->cellRect(n));
+        collectMs.push_back(double(paintedAt - clicked) / 1e6);
         collectShare.push_back(100.0 * double(area(painted)) / (double(screen.width()) * screen.height()));
         outside += !(painted - QRegion(hall->cellRect(n)) - hall->ballRect()).isEmpty();
     }
@@ -211,6 +225,7 @@ int main(int argc, char *argv[])
     std::printf("Hall view on a %d x %d screen (offscreen platform, %d openings per state)\n",
                 screen.width(), screen.height(), openings);
     std::printf("%-44s %10s %10s\n", "F5 to the first whole frame", "median ms", "max ms");
+    std::printf("%-44s %10.1f %10.1f\n", "  before the first game", median(waiting), maximum(waiting));
     const struct
     {
         const char *name;
@@ -227,10 +242,14 @@ int main(int argc, char *argv[])
         std::printf("%-44s %10.1f %10.1f\n", s.name, median(times), maximum(times));
     }
     std::printf("%-44s %10s %10s\n", "Repainted, share of the screen", "median %", "max %");
-    std::printf("%-44s %10.2f %10.2f\n", "  a draw (the number and the ball)", median(drawShare), maximum(drawShare));
+    std::printf("%-44s %10.2f %10.2f\n", "  a draw (the number, the ball, the last calls)", median(drawShare),
+                maximum(drawShare));
     std::printf("%-44s %10.2f %10.2f\n", "  a collect (the cell and the ball)", median(collectShare),
                 maximum(collectShare));
     std::printf("%-44s %10d\n", "  steps that repainted anything else", outside);
+    std::printf("%-44s %10s %10s\n", "From the click to the end of its paint", "median ms", "max ms");
+    std::printf("%-44s %10.2f %10.2f\n", "  a draw", median(drawMs), maximum(drawMs));
+    std::printf("%-44s %10.2f %10.2f\n", "  a collect", median(collectMs), maximum(collectMs));
     std::printf("%-44s %10.1f MiB (backing store %.1f MiB)\n", "Added to the peak over a whole game",
                 double(after - before) / 1024.0, double(screen.width()) * screen.height() * 4 / 1048576.0);
     std::printf("%-44s %10.1f MiB\n", "  of which by its first frame", double(opened - before) / 1024.0);

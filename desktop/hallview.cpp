@@ -31,8 +31,6 @@ namespace {
 
 // An empty cell's number: the frame's colour over the ground, this much of it.
 constexpr qreal kQuietTone = 0.45;
-// A last call's ball, as a share of its place's half side.
-constexpr qreal kLastCallBall = 0.96;
 
 QColor mix(const QColor &ground, const QColor &ink, qreal share)
 {
@@ -330,7 +328,8 @@ void HallView::paintLastCalls(QPainter &p, const QRegion &dirty)
         if (!dirty.intersects(place))
             continue;
         const int n = m_shown.lastCalls[i];
-        BallArt::drawBall(p, QRectF(place).center(), place.width() / 2.0 * kLastCallBall, BallArt::rowColour(n),
+        BallArt::drawBall(p, QRectF(place).center(), place.width() / 2.0 * HallLayout::proportions.lastCallBall,
+                          BallArt::rowColour(n),
                           QString::number(n));
     }
 }
