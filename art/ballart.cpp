@@ -159,8 +159,17 @@ void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString 
 QImage ballPicture(int n, int side)
 {
     QImage img(side, side, QImage::Format_ARGB32);
-    img.fill(QColor(0xFD, 0xF4, 0xF7));
     QPainter p(&img);
+    paintBallPicture(p, img.rect(), n);
+    return img;
+}
+
+void paintBallPicture(QPainter &p, const QRect &target, int n)
+{
+    const int side = target.width();
+    p.save();
+    p.translate(target.topLeft());
+    p.fillRect(0, 0, side, side, QColor(0xFD, 0xF4, 0xF7));
     const qreal k = qreal(side) / designSide;
     drawBall(p, QPointF(20, 20) * k, 18.2 * k, rowColour(n), QString::number(n));
     // The frame is one design pixel wide, whole device pixels at any size.
@@ -170,7 +179,7 @@ QImage ballPicture(int n, int side)
     p.fillRect(0, side - w, side, w, frame);
     p.fillRect(0, 0, w, side, frame);
     p.fillRect(side - w, 0, w, side, frame);
-    return img;
+    p.restore();
 }
 
 QImage blankCell(int side)

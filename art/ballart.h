@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -31,6 +32,8 @@ void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString 
 
 // The picture of ball n (1 to 90) in its cell, `side` pixels square.
 QImage ballPicture(int n, int side = designSide);
+// The same, drawn straight into the square `target` on `p`.
+void paintBallPicture(QPainter &p, const QRect &target, int n);
 
 // The empty cell, `side` pixels square: a one-pixel purple frame, no corners,
 // transparent inside.

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFuture>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -17,10 +18,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -196,8 +197,19 @@ void HallView::layOut()
     m_dpr = devicePixelRatio();
     m_layout = HallLayout::of(QSize(qRound(width() * m_dpr), qRound(height() * m_dpr)), m_look.numberFont);
     m_blank = BallArt::blankCell(m_layout.side);
-    m_bigBall = QImage();
-    m_bigBallNumber = 0;
+    const QFontMetrics metrics(m_layout.cellFont);
+    for (int d = 0; d <= 9; ++d) {
+        const QString digit = QString::number(d);
+        QImage &picture = m_digits[std::size_t(d)];
+        picture = QImage(std::max(1, metrics.horizontalAdvance(digit)), std::max(1, metrics.height()),
+                         QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setFont(m_layout.cellFont);
+        p.setPen(m_quiet);
+        p.drawText(0, metrics.ascent(), digit);
+    }
+    m_lastCallBalls.clear();
 }
 
 QRect HallView::toLogical(const QRect &device) const
@@ -250,57 +262,80 @@ QRect HallView::backgroundRect() const
     return toLogical(background());
 }
 
-void HallView::paintBoard(QPainter &p, const QRegion &dirty)
+// What a paint of `dirty` draws on the pool's threads: the balls of the
+// board, slow to draw at a room's size in a whole repaint (the first frame
+// of a game half played).
+std::vector<HallView::Picture> HallView::picturesOf(const QRegion &dirty)
 {
-    p.fillRect(QRect(0, 0, m_layout.band.left(), m_layout.screen.height()), m_look.ground);
+    std::vector<Picture> pictures;
     if (m_shown.board) {
-        paintCells(p, dirty);
-        return;
+        const int side = m_layout.side;
+        for (int n = 1; n <= 90; ++n) {
+            const QRect cell = m_layout.cell(n);
+            if (const int content = m_shown.cells[n - 1]; content > 0 && dirty.intersects(cell))
+                pictures.push_back({cell.topLeft(), [content, side] { return BallArt::ballPicture(content, side); }});
+        }
     }
-    m_shown.cells.fill(-1);
-    // The waiting room: the picture the game window shows before the first
-    // game, drawn at the screen's pixels.
-    if (dirty.intersects(background()))
-        BallArt::paintBackground(p, background());
+    return pictures;
 }
 
-// The balls are slow to draw at this size: those of a whole repaint (the
-// first frame of a game half played) are drawn on every core, a few at a time.
-void HallView::paintCells(QPainter &p, const QRegion &dirty)
+// The grounds, the empty cells or the waiting room's picture: what is drawn
+// on the window itself.
+void HallView::paintGround(QPainter &p, const QRegion &dirty)
 {
-    std::vector<int> balls;
-    p.setFont(m_layout.cellFont);
-    p.setPen(m_quiet);
-    for (int n = 1; n <= 90; ++n) {
-        const QRect cell = m_layout.cell(n);
-        if (!dirty.intersects(cell))
-            continue;
-        const int content = m_game->cell(n);
-        m_shown.cells[n - 1] = content;
-        if (content == 0) {
-            p.drawImage(cell.topLeft(), m_blank);
-            p.drawText(cell, Qt::AlignCenter, QString::number(n));
-        } else if (content > 0) {
-            balls.push_back(n);
+    const QRect left(0, 0, m_layout.band.left(), m_layout.screen.height());
+    if (dirty.intersects(left)) {
+        p.fillRect(left, m_look.ground);
+        if (!m_shown.board && dirty.intersects(background()))
+            BallArt::paintBackground(p, background());
+        for (int n = 1; n <= 90 && m_shown.board; ++n) {
+            if (m_shown.cells[n - 1] == 0 && dirty.intersects(m_layout.cell(n)))
+                paintEmptyCell(p, n);
         }
     }
-    const int side = m_layout.side;
-    const std::size_t batch =
-        balls.size() > 2 ? std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())) : 1;
-    for (std::size_t first = 0; first < balls.size(); first += batch) {
-        const std::size_t count = std::min(batch, balls.size() - first);
-        std::vector<QFuture<QImage>> pictures;
-        if (count > 1) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const int content = m_shown.cells[balls[first + i] - 1];
-                pictures.push_back(drawnAside([content, side] { return BallArt::ballPicture(content, side); }));
-            }
+    p.fillRect(m_layout.band, m_look.band);
+}
+
+void HallView::paintLastCalls(QPainter &p, const QRegion &dirty)
+{
+    if (!dirty.intersects(m_layout.lastCallsArea()))
+        return;
+    QList<std::pair<int, QImage>> balls;
+    for (qsizetype i = 0; i < m_shown.lastCalls.size(); ++i) {
+        const int n = m_shown.lastCalls[i];
+        const QRect place = m_layout.lastCalls[std::size_t(i)];
+        const auto kept = std::find_if(m_lastCallBalls.cbegin(), m_lastCallBalls.cend(),
+                                       [n](const std::pair<int, QImage> &b) { return b.first == n; });
+        if (kept != m_lastCallBalls.cend()) {
+            balls.append(*kept);
+        } else {
+            QImage ball(place.size(), QImage::Format_ARGB32_Premultiplied);
+            ball.fill(Qt::transparent);
+            QPainter painter(&ball);
+            BallArt::drawBall(painter, QRectF(ball.rect()).center(),
+                              place.width() / 2.0 * HallLayout::proportions.lastCallBall, BallArt::rowColour(n),
+                              QString::number(n));
+            balls.append({n, ball});
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            const int n = balls[first + i];
-            p.drawImage(m_layout.cell(n).topLeft(),
-                        count > 1 ? pictures[i].result() : BallArt::ballPicture(m_shown.cells[n - 1], side));
-        }
+        p.drawImage(place.topLeft(), balls.constLast().second);
+    }
+    m_lastCallBalls = balls;
+}
+
+// The frame, and the number centred as drawText would centre it.
+void HallView::paintEmptyCell(QPainter &p, int n)
+{
+    const QRect cell = m_layout.cell(n);
+    p.drawImage(cell.topLeft(), m_blank);
+    const QString text = QString::number(n);
+    int width = 0;
+    for (const QChar digit : text)
+        width += m_digits[std::size_t(digit.digitValue())].width();
+    QPoint at(cell.x() + (cell.width() - width) / 2, cell.y() + (cell.height() - m_digits[0].height()) / 2);
+    for (const QChar digit : text) {
+        const QImage &picture = m_digits[std::size_t(digit.digitValue())];
+        p.drawImage(at, picture);
+        at.rx() += picture.width();
     }
 }
 
@@ -320,20 +355,6 @@ void HallView::paintPlate(QPainter &p)
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-// The numbers called before the last, as balls of their rows, newest first.
-void HallView::paintLastCalls(QPainter &p, const QRegion &dirty)
-{
-    for (qsizetype i = 0; i < m_shown.lastCalls.size(); ++i) {
-        const QRect place = m_layout.lastCalls[std::size_t(i)];
-        if (!dirty.intersects(place))
-            continue;
-        const int n = m_shown.lastCalls[i];
-        BallArt::drawBall(p, QRectF(place).center(), place.width() / 2.0 * HallLayout::proportions.lastCallBall,
-                          BallArt::rowColour(n),
-                          QString::number(n));
-    }
-}
-
 void HallView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
@@ -346,9 +367,15 @@ void HallView::paintEvent(QPaintEvent *event)
         return;
 
     // What the game shows now, in the parts painted.
-    const QRect left(0, 0, m_layout.band.left(), m_layout.screen.height());
-    if (dirty.intersects(left))
+    if (dirty.intersects(QRect(0, 0, m_layout.band.left(), m_layout.screen.height()))) {
         m_shown.board = m_game->board();
+        for (int n = 1; n <= 90; ++n) {
+            if (!m_shown.board)
+                m_shown.cells[n - 1] = -1;
+            else if (dirty.intersects(m_layout.cell(n)))
+                m_shown.cells[n - 1] = m_game->cell(n);
+        }
+    }
     if (dirty.intersects(m_layout.plate))
         m_shown.number = m_game->number();
     const bool ballPart = dirty.intersects(m_layout.ball);
@@ -356,26 +383,39 @@ void HallView::paintEvent(QPaintEvent *event)
         m_shown.ball = m_game->ball();
     if (dirty.intersects(m_layout.lastCallsArea()))
         m_shown.lastCalls = m_game->lastCalls(HallLayout::lastCallCount);
-    const int ball = m_shown.ball;
 
-    // A new ball is drawn on another core while the rest is painted here.
-    std::optional<QFuture<QImage>> bigBall;
-    if (ballPart && ball > 0 && m_bigBallNumber != ball) {
-        m_bigBall = QImage(); // not two of them at once
-        m_bigBallNumber = ball;
-        const int side = m_layout.ball.width();
-        bigBall = drawnAside([ball, side] { return BallArt::ballPicture(ball, side); });
-    }
+    // The board's balls are drawn on the pool's threads, a few at a time,
+    // while the rest is painted here; the ball shown large and the last
+    // calls are drawn here (the memory that a thread's drawing takes stays
+    // with that thread's allocator, and the large ball goes straight into
+    // the window), and so is one ball of the board alone.
+    std::vector<Picture> pictures = picturesOf(dirty);
+    const std::size_t inFlight =
+        pictures.size() > 1 ? std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())) : 0;
+    std::deque<QFuture<QImage>> drawing;
+    std::size_t started = 0;
+    const auto startMore = [&] {
+        while (started < pictures.size() && drawing.size() < inFlight)
+            drawing.push_back(drawnAside(pictures[started++].draw));
+    };
+    startMore();
 
-    if (dirty.intersects(left))
-        paintBoard(p, dirty);
-    p.fillRect(m_layout.band, m_look.band);
+    paintGround(p, dirty);
     if (dirty.intersects(m_layout.plate))
         paintPlate(p);
+    const int ball = m_shown.ball;
+    if (ballPart && ball > 0)
+        BallArt::paintBallPicture(p, m_layout.ball, ball);
     paintLastCalls(p, dirty);
-    if (bigBall)
-        m_bigBall = bigBall->result();
-    if (ball > 0 && ballPart)
-        p.drawImage(m_layout.ball.topLeft(), m_bigBall);
+    for (const Picture &picture : pictures) {
+        if (drawing.empty()) {
+            p.drawImage(picture.at, picture.draw());
+            continue;
+        }
+        const QImage drawn = drawing.front().result();
+        drawing.pop_front();
+        startMore();
+        p.drawImage(picture.at, drawn);
+    }
     emit painted(event->region());
 }

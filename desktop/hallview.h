@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRasterWindow>
 #include <QRect>
@@ -15,6 +16,9 @@
 #include "halllayout.h"
 
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QCloseEvent;
 class QFocusEvent;
@@ -85,10 +89,17 @@ private:
     void repaint(const QRect &device);
     void layOut();
     QRect background() const; // in device pixels
-    void paintBoard(QPainter &p, const QRegion &dirty);
-    void paintCells(QPainter &p, const QRegion &dirty);
-    void paintPlate(QPainter &p);
+    // A picture that is drawn elsewhere than on the window, and where it goes.
+    struct Picture
+    {
+        QPoint at;
+        std::function<QImage()> draw;
+    };
+    std::vector<Picture> picturesOf(const QRegion &dirty);
+    void paintGround(QPainter &p, const QRegion &dirty);
     void paintLastCalls(QPainter &p, const QRegion &dirty);
+    void paintEmptyCell(QPainter &p, int n);
+    void paintPlate(QPainter &p);
     QRect toLogical(const QRect &device) const;
 
     QPointer<GameDisplay> m_game;
@@ -108,16 +119,19 @@ private:
 
     qreal m_dpr = 1;
     HallLayout m_layout;
-    QFont m_cellFont; // an empty cell's number
-    QColor m_quiet;   // its colour
+    QColor m_quiet; // an empty cell's number's colour
 
-    // Pictures at the device size: the empty cell and the ball shown large.
-    // The balls of the board are drawn when their cells are painted, and
+    // Pictures at the device size: the empty cell. The balls of the board
+    // and the one shown large are drawn when their places are painted, and
     // kept only in the window's own pixels: at 3840 x 2160, 90 of them would
     // cost half as much again as the window.
     QImage m_blank;
-    QImage m_bigBall;
-    int m_bigBallNumber = 0;
+    // The digits of the empty cells' numbers, each on its advance and the
+    // font's height: at a room's size, text is drawn as paths each time.
+    std::array<QImage, 10> m_digits;
+    // The last calls' balls, by number: a draw moves four of them along and
+    // draws one.
+    QList<std::pair<int, QImage>> m_lastCallBalls;
 };
 
 #endif

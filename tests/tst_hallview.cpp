@@ -404,8 +404,18 @@ void tst_HallView::drawnAtTheScreensSize()
     QCOMPARE(unframed, 0);
     QVERIFY(framed > 4 * (empty.width() - 2));
 
+    // The ball, drawn into the window rather than into a picture of its own:
+    // the same but for the rounding of its blending.
     const QRect ball = hall->ballRect();
-    QCOMPARE(shown.copy(ball), BallArt::ballPicture(pending, ball.width()).convertToFormat(QImage::Format_RGB32));
+    const QImage expected = BallArt::ballPicture(pending, ball.width()).convertToFormat(QImage::Format_RGB32);
+    int furthest = 0;
+    for (int y = 0; y < ball.height(); ++y)
+        for (int x = 0; x < ball.width(); ++x) {
+            const QColor a = expected.pixelColor(x, y), b = shown.pixelColor(ball.x() + x, ball.y() + y);
+            furthest = std::max({furthest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())});
+        }
+    QVERIFY2(furthest <= 2, qPrintable(QString::number(furthest)));
 
     const QRect plate = hall->plateRect();
     const QRgb brown = f->Label1->palette().color(QPalette::WindowText).rgb();
