@@ -29,6 +29,7 @@
 
 #include "Bingo.h"
 #include "Unit2.h"
+#include "gamedisplay.h"
 #include "hallview.h"
 #include "imagecontrol.h"
 #include "windows10look.h"
@@ -77,11 +78,12 @@ HallView *hallOf(TForm1 *f)
     return f->findChild<HallView *>();
 }
 
-// Whatever a hall view made by `game` paints, from its first paint on.
+// Whatever a hall view made for `game` paints, from its first paint on: the
+// views are children of its display.
 class PaintsOfNewViews : public QObject
 {
 public:
-    explicit PaintsOfNewViews(QWidget *game) { game->installEventFilter(this); }
+    explicit PaintsOfNewViews(QWidget *game) { game->findChild<GameDisplay *>()->installEventFilter(this); }
     QRegion painted;
 
 protected:
@@ -164,10 +166,6 @@ int main(int argc, char *argv[])
         return 1;
     settle();
 
-    std::vector<double> waiting;
-    for (int i = 0; i < openings; ++i)
-        waiting.push_back(openOnce(Form1));
-
     // Peak memory: a whole game without the hall view, then F5 at the start
     // of the next one, which is then played.
     play(Form1, 90, false);
@@ -221,6 +219,17 @@ int main(int argc, char *argv[])
     QTest::keyClick(Form1->windowHandle(), Qt::Key_F5, Qt::NoModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
+
+    // Before the first game: a game window of its own, as at start-up.
+    form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
+    settle();
+    std::vector<double> waiting;
+    for (int i = 0; i < openings; ++i)
+        waiting.push_back(openOnce(Form1));
 
     std::printf("Hall view on a %d x %d screen (offscreen platform, %d openings per state)\n",
                 screen.width(), screen.height(), openings);
