@@ -22,13 +22,10 @@ inline constexpr int designSide = 40;
 // The mid-tone of the row of ten that holds n (1 to 90).
 QColor rowColour(int n);
 
-// The white disc's radius, as a share of its ball's.
-inline constexpr qreal discShare = 0.56;
-
 // A glossy ball centred on c with radius r, a white disc in its middle with
 // the label on it (none when the label is empty).
 void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString &label,
-              qreal discRatio = discShare);
+              qreal discRatio = 0.56);
 
 // The picture of ball n (1 to 90) in its cell, `side` pixels square.
 QImage ballPicture(int n, int side = designSide);

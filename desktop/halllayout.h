@@ -26,10 +26,11 @@ struct HallLayout
         int ballInCells;    // the ball's side at most, in board cells
         qreal cellNumber;   // an empty cell's number, as a share of its side
         qreal lastCallBall; // a last call's ball, as a share of its place
+        qreal lastCallDisc; // its white disc, as a share of the ball: the number larger than on the board
     };
     // 4:3 (1024 x 768) is the shape that decides them: a board at 80 % of
     // the height leaves the plate just the width that digits 15 % high need.
-    static constexpr Proportions proportions{0.02, 0.37, 0.30, 0.70, 2.6, 0.11, 3, 0.42, 0.96};
+    static constexpr Proportions proportions{0.02, 0.37, 0.30, 0.70, 2.6, 0.11, 3, 0.42, 0.96, 0.72};
 
     // The design's plate: 193 x 41, its text 36 px high, its outline one.
     static constexpr qreal plateDesignHeight = 41;

@@ -314,7 +314,7 @@ void HallView::paintLastCalls(QPainter &p, const QRegion &dirty)
             QPainter painter(&ball);
             BallArt::drawBall(painter, QRectF(ball.rect()).center(),
                               place.width() / 2.0 * HallLayout::proportions.lastCallBall, BallArt::rowColour(n),
-                              QString::number(n));
+                              QString::number(n), HallLayout::proportions.lastCallDisc);
             balls.append({n, ball});
         }
         p.drawImage(place.topLeft(), balls.constLast().second);

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     for (const QRect &place : l.lastCalls) {
         calls.append(box(place));
         // The white disc that carries its number.
-        const qreal r = place.width() / 2.0 * HallLayout::proportions.lastCallBall * BallArt::discShare;
+        const qreal r = place.width() / 2.0 * HallLayout::proportions.lastCallBall * HallLayout::proportions.lastCallDisc;
         const QPointF c = QRectF(place).center();
         discs.append(box(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect()));
     }

@@ -187,10 +187,10 @@ BALL = on_screen(layout["ball"])
 band_x = ox + layout["band"][0]
 
 
-def read_all(images, scale_to):
-    """What tesseract reads in each of `images`, one line of digits each:
-    each made black on white and scaled so that its digits are some
-    `scale_to` px high, then all read in one run."""
+def read_all(images, scale_to, mode="7"):
+    """What tesseract reads in each of `images`, one line of digits each
+    (one word with mode 8): each, black on white, scaled so that its digits
+    are some `scale_to` px high, then all read in one run."""
     paths = []
     for i, (image, digits) in enumerate(images):
         factor = scale_to / max(1, digits)
@@ -201,7 +201,7 @@ def read_all(images, scale_to):
     listing = os.path.join(work, "read.txt")
     with open(listing, "w") as f:
         f.write("\n".join(paths) + "\n")
-    out = subprocess.run(["tesseract", listing, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
+    out = subprocess.run(["tesseract", listing, "-", "--psm", mode, "-c", "tessedit_char_whitelist=0123456789"],
                          capture_output=True, text=True)
     pages = out.stdout.split("\f")
     return [p.strip() for p in pages[:len(paths)]] + [""] * (len(paths) - len(pages))
@@ -249,23 +249,34 @@ def empty_rows_read(image):
             x0, y0, x1, y1 = cell_box(n)
             # The number's light tone against the white ground.
             ink = black_on_white(image.crop((x0 + inset, y0 + inset, x1 - inset, y1 - inset)), lambda p: min(p) < 215)
-            box = ImageChops.invert(ink).getbbox()
-            if box is None:
-                numbers.append(Image.new("L", (height, height), 255))
-                continue
-            ink = ink.crop(box)
-            numbers.append(ink.resize((max(1, round(ink.width * height / ink.height)), height), Image.LANCZOS))
-        line = Image.new("L", (sum(i.width for i in numbers) + 11 * height, 2 * height), 255)
+            numbers.append(tight(ink, height))
+        # Each with half a digit's height each side: a digit's height apart.
+        line = Image.new("L", (sum(i.width for i in numbers) + 2 * height, 2 * height), 255)
         x = height
         for i in numbers:
-            line.paste(i, (x, height // 2))
-            x += i.width + height
+            line.paste(i, (x, 0))
+            x += i.width
         lines.append((line, height))
     return ["".join(r.split()) for r in read_all(lines, 32)]
 
 
+def tight(ink, height):
+    """`ink`, black on white, cut to its ink and scaled to `height`, with a
+    margin of half that: tesseract reads digits of one height far more
+    steadily than digits of whatever size the layout gives."""
+    box = ImageChops.invert(ink).getbbox()
+    if box is None:
+        return Image.new("L", (2 * height, 2 * height), 255)
+    ink = ink.crop(box)
+    ink = ink.resize((max(1, round(ink.width * height / ink.height)), height), Image.LANCZOS)
+    framed = Image.new("L", (ink.width + height, 2 * height), 255)
+    framed.paste(ink, (height // 2, height // 2))
+    return framed
+
+
 def last_calls_read(image, count):
-    """What tesseract reads on the discs of the first `count` last calls."""
+    """The digits tesseract reads on the discs of the first `count` last
+    calls, set on one line as the board's rows are, in order."""
     from PIL import ImageDraw
     crops = []
     for box in layout["lastCallDiscs"][:count]:
@@ -274,8 +285,13 @@ def last_calls_read(image, count):
         ImageDraw.Draw(mask).ellipse((1, 1, mask.width - 2, mask.height - 2), fill=255)
         plain = Image.new("RGB", mask.size, (255, 255, 255))
         plain.paste(image.crop(disc), (0, 0), mask)
-        crops.append((black_on_white(plain, lambda p: max(p) < 140), box[3] * 0.45))
-    return read_all(crops, 40)
+        crops.append(tight(black_on_white(plain, lambda p: max(p) < 140), 32))
+    line = Image.new("L", (sum(c.width for c in crops) + 64, 64), 255)
+    x = 32
+    for c in crops:
+        line.paste(c, (x, 0))
+        x += c.width
+    return "".join(read_all([(line, 32)], 32)[0].split())
 
 
 # The game, by keys only: Ctrl+N, then "Oui" by its accessible action
@@ -320,8 +336,8 @@ for k in range(1, 91):
     if read != number:
         misread.append((number, read))
     if k <= 6:
-        expected = list(reversed(called))[:5]
-        got = last_calls_read(drawn, len(expected)) if expected else []
+        expected = "".join(list(reversed(called))[:5])
+        got = last_calls_read(drawn, min(5, len(called))) if called else ""
         if got != expected:
             out_of_order.append((k, expected, got))
         if k == 6 and keep:
