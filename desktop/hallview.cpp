@@ -355,18 +355,9 @@ void HallView::paintPlate(QPainter &p)
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void HallView::paintEvent(QPaintEvent *event)
+// What the game shows now, in the parts `dirty` covers.
+void HallView::readGame(const QRegion &dirty)
 {
-    QPainter p(this);
-    // Drawn in device pixels, each picture at the size it shows.
-    p.scale(1 / m_dpr, 1 / m_dpr);
-    const QRegion dirty = QTransform::fromScale(m_dpr, m_dpr).map(event->region());
-    p.setClipRegion(dirty);
-    m_pending -= dirty;
-    if (!m_game)
-        return;
-
-    // What the game shows now, in the parts painted.
     if (dirty.intersects(QRect(0, 0, m_layout.band.left(), m_layout.screen.height()))) {
         m_shown.board = m_game->board();
         for (int n = 1; n <= 90; ++n) {
@@ -378,18 +369,19 @@ void HallView::paintEvent(QPaintEvent *event)
     }
     if (dirty.intersects(m_layout.plate))
         m_shown.number = m_game->number();
-    const bool ballPart = dirty.intersects(m_layout.ball);
-    if (ballPart)
+    if (dirty.intersects(m_layout.ball))
         m_shown.ball = m_game->ball();
     if (dirty.intersects(m_layout.lastCallsArea()))
         m_shown.lastCalls = m_game->lastCalls(HallLayout::lastCallCount);
+}
 
-    // The board's balls are drawn on the pool's threads, a few at a time,
-    // while the rest is painted here; the ball shown large and the last
-    // calls are drawn here (the memory that a thread's drawing takes stays
-    // with that thread's allocator, and the large ball goes straight into
-    // the window), and so is one ball of the board alone.
-    std::vector<Picture> pictures = picturesOf(dirty);
+// The board's balls are drawn on the pool's threads, a few at a time, while
+// `meanwhile` paints the rest here; the ball shown large and the last calls
+// are drawn here (the memory that a thread's drawing takes stays with that
+// thread's allocator, and the large ball goes straight into the window), and
+// so is one ball of the board alone.
+void HallView::paintPictures(QPainter &p, const std::vector<Picture> &pictures, const std::function<void()> &meanwhile)
+{
     const std::size_t inFlight =
         pictures.size() > 1 ? std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())) : 0;
     std::deque<QFuture<QImage>> drawing;
@@ -399,14 +391,7 @@ void HallView::paintEvent(QPaintEvent *event)
             drawing.push_back(drawnAside(pictures[started++].draw));
     };
     startMore();
-
-    paintGround(p, dirty);
-    if (dirty.intersects(m_layout.plate))
-        paintPlate(p);
-    const int ball = m_shown.ball;
-    if (ballPart && ball > 0)
-        BallArt::paintBallPicture(p, m_layout.ball, ball);
-    paintLastCalls(p, dirty);
+    meanwhile();
     for (const Picture &picture : pictures) {
         if (drawing.empty()) {
             p.drawImage(picture.at, picture.draw());
@@ -417,5 +402,26 @@ void HallView::paintEvent(QPaintEvent *event)
         startMore();
         p.drawImage(picture.at, drawn);
     }
+}
+
+void HallView::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    // Drawn in device pixels, each picture at the size it shows.
+    p.scale(1 / m_dpr, 1 / m_dpr);
+    const QRegion dirty = QTransform::fromScale(m_dpr, m_dpr).map(event->region());
+    p.setClipRegion(dirty);
+    m_pending -= dirty;
+    if (!m_game)
+        return;
+    readGame(dirty);
+    paintPictures(p, picturesOf(dirty), [&] {
+        paintGround(p, dirty);
+        if (dirty.intersects(m_layout.plate))
+            paintPlate(p);
+        if (m_shown.ball > 0 && dirty.intersects(m_layout.ball))
+            BallArt::paintBallPicture(p, m_layout.ball, m_shown.ball);
+        paintLastCalls(p, dirty);
+    });
     emit painted(event->region());
 }

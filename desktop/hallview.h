@@ -95,7 +95,9 @@ private:
         QPoint at;
         std::function<QImage()> draw;
     };
+    void readGame(const QRegion &dirty);
     std::vector<Picture> picturesOf(const QRegion &dirty);
+    void paintPictures(QPainter &p, const std::vector<Picture> &pictures, const std::function<void()> &meanwhile);
     void paintGround(QPainter &p, const QRegion &dirty);
     void paintLastCalls(QPainter &p, const QRegion &dirty);
     void paintEmptyCell(QPainter &p, int n);
