@@ -2,9 +2,11 @@
 // The hall view on a 3840 x 2160 screen beside a 1366 x 768 laptop, on the
 // offscreen platform (whose windows paint into their backing store as on any
 // raster desktop, and flush nowhere):
-// - from F5 to the end of its first whole paint, with the board empty, half
-//   full with a ball pending, and full;
-// - what each draw and each collect repaints, against the screen's area;
+// - from F5 to the end of its first whole paint, before the first game (the
+//   background picture), with the board empty, half full with a ball
+//   pending, and full;
+// - what each draw and each collect repaints, against the screen's area, and
+//   from the click to the end of the paint that shows it;
 // - what it adds to the process's peak memory over a whole game played with
 //   it open, against the same game without it.
 //
@@ -27,6 +29,7 @@
 
 #include "Bingo.h"
 #include "Unit2.h"
+#include "gamedisplay.h"
 #include "hallview.h"
 #include "imagecontrol.h"
 #include "processsetup.h"
@@ -76,11 +79,12 @@ HallView *hallOf(TForm1 *f)
     return f->findChild<HallView *>();
 }
 
-// Whatever a hall view made by `game` paints, from its first paint on.
+// Whatever a hall view made for `game` paints, from its first paint on: the
+// views are children of its display.
 class PaintsOfNewViews : public QObject
 {
 public:
-    explicit PaintsOfNewViews(QWidget *game) { game->installEventFilter(this); }
+    explicit PaintsOfNewViews(QWidget *game) { game->findChild<GameDisplay *>()->installEventFilter(this); }
     QRegion painted;
 
 protected:
@@ -188,19 +192,27 @@ int main(int argc, char *argv[])
     std::printf("the update after the first frame repainted %.0f %% of the screen\n",
                 100.0 * double(area(painted)) / (double(screen.width()) * screen.height()));
 
-    std::vector<double> drawShare, collectShare;
+    std::vector<double> drawShare, collectShare, drawMs, collectMs;
     int outside = 0;
     const long opened = peakKiB();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 paintedAt = 0;
+    QObject::connect(hall, &HallView::painted, hall, [&paintedAt, &clock] { paintedAt = clock.nsecsElapsed(); });
     for (int k = 0; k < 90; ++k) {
         painted = QRegion();
+        qint64 clicked = clock.nsecsElapsed();
         Form1->Button2->click();
         waitForPaint(painted, hall->ballRect());
+        drawMs.push_back(double(paintedAt - clicked) / 1e6);
         drawShare.push_back(100.0 * double(area(painted)) / (double(screen.width()) * screen.height()));
-        outside += !(painted - QRegion(hall->numberRect()) - hall->ballRect()).isEmpty();
+        outside += !(painted - QRegion(hall->numberRect()) - hall->ballRect() - hall->lastCallsRect()).isEmpty();
         const int n = Form1->Label1->text().toInt();
         painted = QRegion();
+        clicked = clock.nsecsElapsed();
         Form1->Image91->click();
         waitForPaint(painted, hall->cellRect(n));
+        collectMs.push_back(double(paintedAt - clicked) / 1e6);
         collectShare.push_back(100.0 * double(area(painted)) / (double(screen.width()) * screen.height()));
         outside += !(painted - QRegion(hall->cellRect(n)) - hall->ballRect()).isEmpty();
     }
@@ -210,9 +222,21 @@ int main(int argc, char *argv[])
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
 
+    // Before the first game: a game window of its own, as at start-up.
+    form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
+    settle();
+    std::vector<double> waiting;
+    for (int i = 0; i < openings; ++i)
+        waiting.push_back(openOnce(Form1));
+
     std::printf("Hall view on a %d x %d screen (offscreen platform, %d openings per state)\n",
                 screen.width(), screen.height(), openings);
     std::printf("%-44s %10s %10s\n", "F5 to the first whole frame", "median ms", "max ms");
+    std::printf("%-44s %10.1f %10.1f\n", "  before the first game", median(waiting), maximum(waiting));
     const struct
     {
         const char *name;
@@ -229,10 +253,14 @@ int main(int argc, char *argv[])
         std::printf("%-44s %10.1f %10.1f\n", s.name, median(times), maximum(times));
     }
     std::printf("%-44s %10s %10s\n", "Repainted, share of the screen", "median %", "max %");
-    std::printf("%-44s %10.2f %10.2f\n", "  a draw (the number and the ball)", median(drawShare), maximum(drawShare));
+    std::printf("%-44s %10.2f %10.2f\n", "  a draw (the number, the ball, the last calls)", median(drawShare),
+                maximum(drawShare));
     std::printf("%-44s %10.2f %10.2f\n", "  a collect (the cell and the ball)", median(collectShare),
                 maximum(collectShare));
     std::printf("%-44s %10d\n", "  steps that repainted anything else", outside);
+    std::printf("%-44s %10s %10s\n", "From the click to the end of its paint", "median ms", "max ms");
+    std::printf("%-44s %10.2f %10.2f\n", "  a draw", median(drawMs), maximum(drawMs));
+    std::printf("%-44s %10.2f %10.2f\n", "  a collect", median(collectMs), maximum(collectMs));
     std::printf("%-44s %10.1f MiB (backing store %.1f MiB)\n", "Added to the peak over a whole game",
                 double(after - before) / 1024.0, double(screen.width()) * screen.height() * 4 / 1048576.0);
     std::printf("%-44s %10.1f MiB\n", "  of which by its first frame", double(opened - before) / 1024.0);

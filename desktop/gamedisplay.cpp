@@ -21,6 +21,9 @@ GameDisplay::GameDisplay(QWidget *window, const Controls &controls, Artwork artw
     , m_controls(controls)
     , m_artwork(std::move(artwork))
 {
+    // The order of the draws is kept whether or not a view watches: a view
+    // opened halfway through a game shows the last calls too.
+    connect(m_controls.plate, &TextLabel::textAssigned, this, &GameDisplay::plateAssigned);
 }
 
 void GameDisplay::watch()
@@ -41,18 +44,29 @@ void GameDisplay::follow(bool on)
     if (!on) {
         for (QWidget *w : watched)
             w->removeEventFilter(this);
-        disconnect(m_controls.plate, nullptr, this, nullptr);
         disconnect(m_controls.ball, nullptr, this, nullptr);
         for (ImageControl *cell : m_controls.cells)
             disconnect(cell, nullptr, this, nullptr);
         return;
     }
-    connect(m_controls.plate, &TextLabel::textAssigned, this, [this] { emit changed(Part::Number, 0); });
     connect(m_controls.ball, &ImageControl::changed, this, [this] { emit changed(Part::Ball, 0); });
     for (int n = 1; n <= 90; ++n)
         connect(m_controls.cells[n - 1], &ImageControl::changed, this, [this, n] { emit changed(Part::Cell, n); });
     for (QWidget *w : watched)
         w->installEventFilter(this);
+}
+
+// Each draw writes its number on the plate, and "Oui" clears it.
+void GameDisplay::plateAssigned()
+{
+    const QString text = m_controls.plate->text();
+    const int n = text.toInt();
+    if (n < 1 || n > 90 || QString::number(n) != text)
+        m_called.clear();
+    else if (m_called.isEmpty() || m_called.constLast() != n)
+        m_called.append(n);
+    emit changed(Part::Number, 0);
+    emit changed(Part::LastCalls, 0);
 }
 
 bool GameDisplay::eventFilter(QObject *watched, QEvent *event)
@@ -100,6 +114,19 @@ bool GameDisplay::board() const
 bool GameDisplay::question() const
 {
     return shown(m_controls.question);
+}
+
+QList<int> GameDisplay::lastCalls(int count) const
+{
+    QList<int> calls;
+    const int current = number().toInt();
+    if (m_called.isEmpty() || m_called.constLast() != current)
+        return calls;
+    for (qsizetype i = m_called.size() - 2; i >= 0 && calls.size() < count; --i) {
+        if (cell(m_called[i]) == m_called[i])
+            calls.append(m_called[i]);
+    }
+    return calls;
 }
 
 GameDisplay::Look GameDisplay::look() const

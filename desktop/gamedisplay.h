@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -26,7 +27,7 @@ class GameDisplay : public QObject
     Q_OBJECT
 
 public:
-    enum class Part { Number, Ball, Cell, Board, Question };
+    enum class Part { Number, Ball, Cell, Board, Question, LastCalls };
     Q_ENUM(Part)
 
     // The game window's controls that show the game.
@@ -58,6 +59,9 @@ public:
     int cell(int n) const;
     bool board() const;
     bool question() const;
+    // The numbers called before the one on the plate, newest first, at most
+    // `count`: each shows in its cell. None before a game or at "Oui".
+    QList<int> lastCalls(int count) const;
 
     // The colours and the plate's type, as the window shows them.
     struct Look
@@ -82,11 +86,15 @@ private:
     bool shown(const QWidget *control) const;
 
     void follow(bool on);
+    void plateAssigned();
 
     QWidget *m_window;
     Controls m_controls;
     Artwork m_artwork;
     int m_watchers = 0;
+    // The plate's texts since it was last cleared, in order: the one thing
+    // the controls do not hold, the order of the draws.
+    QList<int> m_called;
 };
 
 #endif

@@ -4,20 +4,25 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPromise>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QTransform>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ballart.h"
@@ -25,8 +30,28 @@
 
 namespace {
 
-// The design's plate is 193 x 41 and its text 36 px high.
-constexpr qreal kPlateText = 36.0 / 41.0;
+// An empty cell's number: the frame's colour over the ground, this much of it.
+constexpr qreal kQuietTone = 0.45;
+
+QColor mix(const QColor &ground, const QColor &ink, qreal share)
+{
+    return QColor::fromRgbF(ground.redF() + (ink.redF() - ground.redF()) * share,
+                            ground.greenF() + (ink.greenF() - ground.greenF()) * share,
+                            ground.blueF() + (ink.blueF() - ground.blueF()) * share);
+}
+
+// `draw` run on the pool's threads; its picture, once drawn, in the future.
+QFuture<QImage> drawnAside(std::function<QImage()> draw)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, draw = std::move(draw)] {
+        promise->addResult(draw());
+        promise->finish();
+    });
+    return future;
+}
 
 } // namespace
 
@@ -42,8 +67,8 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     // Shown, it must not take the keyboard from the game window.
     setProperty("_q_showWithoutActivating", true);
-    m_numberFont = m_look.numberFont;
     m_shown.cells.fill(-1);
+    m_quiet = mix(m_look.ground, QColor(BallArt::cellFrame), kQuietTone);
 
     connect(game, &GameDisplay::changed, this, &HallView::gameChanged);
     game->watch();
@@ -99,16 +124,20 @@ void HallView::gameChanged(GameDisplay::Part part, int n)
 {
     switch (part) {
     case GameDisplay::Part::Number:
-        repaint(m_numberRect);
+        repaint(m_layout.number);
         break;
     case GameDisplay::Part::Ball:
-        repaint(m_ballRect);
+        repaint(m_layout.ball);
         break;
     case GameDisplay::Part::Cell:
-        repaint(cellArea(n));
+        repaint(m_layout.cell(n));
         break;
     case GameDisplay::Part::Board:
-        repaint(m_boardRect);
+        repaint(QRect(0, 0, m_layout.band.left(), m_layout.screen.height()));
+        break;
+    case GameDisplay::Part::LastCalls:
+        if (m_game && m_game->lastCalls(HallLayout::lastCallCount) != lastCalls())
+            repaint(m_layout.lastCallsArea());
         break;
     case GameDisplay::Part::Question:
         break;
@@ -117,17 +146,23 @@ void HallView::gameChanged(GameDisplay::Part part, int n)
 
 QString HallView::number() const
 {
-    return m_game && m_pending.intersects(m_numberRect) ? m_game->number() : m_shown.number;
+    return m_game && m_pending.intersects(m_layout.number) ? m_game->number() : m_shown.number;
 }
 
 int HallView::ball() const
 {
-    return m_game && m_pending.intersects(m_ballRect) ? m_game->ball() : m_shown.ball;
+    return m_game && m_pending.intersects(m_layout.ball) ? m_game->ball() : m_shown.ball;
 }
 
 bool HallView::board() const
 {
-    return m_game && m_pending.intersects(m_boardRect) ? m_game->board() : m_shown.board;
+    return m_game && m_pending.intersects(m_layout.board) ? m_game->board() : m_shown.board;
+}
+
+QList<int> HallView::lastCalls() const
+{
+    return m_game && m_pending.intersects(m_layout.lastCallsArea()) ? m_game->lastCalls(HallLayout::lastCallCount)
+                                                                     : m_shown.lastCalls;
 }
 
 std::array<int, 90> HallView::cells() const
@@ -137,7 +172,7 @@ std::array<int, 90> HallView::cells() const
     for (int n = 1; n <= 90; ++n) {
         if (!board)
             cells[n - 1] = -1;
-        else if (m_game && m_pending.intersects(cellArea(n)))
+        else if (m_game && m_pending.intersects(m_layout.cell(n)))
             cells[n - 1] = m_game->cell(n);
     }
     return cells;
@@ -159,45 +194,27 @@ void HallView::closeEvent(QCloseEvent *)
 void HallView::resizeEvent(QResizeEvent *)
 {
     layOut();
-    repaint(QRect(0, 0, qRound(width() * m_dpr), qRound(height() * m_dpr))); // now, not at the next step
+    repaint(QRect(QPoint(0, 0), m_layout.screen)); // now, not at the next step
 }
 
-// The board fills the height on the left; beside it, on the band's colour,
-// the plate with the number and under it the ball.
 void HallView::layOut()
 {
     m_dpr = devicePixelRatio();
-    const int w = qRound(width() * m_dpr);
-    const int h = qRound(height() * m_dpr);
-    const int m = qRound(h * 0.025);
-    m_side = std::max(1, std::min((h - 2 * m) / 9, int((w - 3 * m) * 0.6 / 10)));
-    m_boardRect = QRect(m, (h - 9 * m_side) / 2, 10 * m_side, 9 * m_side);
-    m_bandRect = QRect(m_boardRect.right() + 1 + m, 0, 0, h);
-    m_bandRect.setRight(w - 1);
-    const int pw = std::max(1, m_bandRect.width() - 2 * m);
-    const int ph = std::max(1, std::min(int(pw * 0.55), (h - 3 * m) / 2));
-    const int b = std::max(1, std::min({pw, h - ph - 3 * m, 3 * m_side}));
-    const int top = (h - ph - m - b) / 2;
-    m_plateRect = QRect(m_bandRect.left() + m, top, pw, ph);
-    m_ballRect = QRect(m_bandRect.left() + (m_bandRect.width() - b) / 2, top + ph + m, b, b);
-
-    m_blank = BallArt::blankCell(m_side);
-    m_bigBall = QImage();
-    m_bigBallNumber = 0;
-    m_numberFont.setPixelSize(std::max(1, qRound(ph * kPlateText)));
-
-    // Where any number's ink can fall in the plate, as drawText centres it.
-    const QFontMetrics metrics(m_numberFont);
-    QRect ink;
-    for (int n = 1; n <= 90; ++n) {
-        const QString text = QString::number(n);
-        const QRect tight = metrics.tightBoundingRect(text);
-        const int x = m_plateRect.x() + (m_plateRect.width() - metrics.horizontalAdvance(text)) / 2;
-        const int baseline = m_plateRect.y() + (m_plateRect.height() - metrics.height()) / 2 + metrics.ascent();
-        ink |= tight.translated(x, baseline);
+    m_layout = HallLayout::of(QSize(qRound(width() * m_dpr), qRound(height() * m_dpr)), m_look.numberFont);
+    m_blank = BallArt::blankCell(m_layout.side);
+    const QFontMetrics metrics(m_layout.cellFont);
+    for (int d = 0; d <= 9; ++d) {
+        const QString digit = QString::number(d);
+        QImage &picture = m_digits[std::size_t(d)];
+        picture = QImage(std::max(1, metrics.horizontalAdvance(digit)), std::max(1, metrics.height()),
+                         QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setFont(m_layout.cellFont);
+        p.setPen(m_quiet);
+        p.drawText(0, metrics.ascent(), digit);
     }
-    const int spread = 2 + qRound(ph / 41.0); // antialiasing, and the rounding of the centring
-    m_numberRect = ink.adjusted(-spread, -spread, spread, spread) & m_plateRect;
+    m_lastCallBalls.clear();
 }
 
 QRect HallView::toLogical(const QRect &device) const
@@ -206,72 +223,189 @@ QRect HallView::toLogical(const QRect &device) const
     return r.toAlignedRect();
 }
 
-QRect HallView::cellArea(int n) const
+// The background picture in the board's place, as high as the board.
+QRect HallView::background() const
 {
-    return QRect(m_boardRect.x() + m_side * ((n - 1) % 10), m_boardRect.y() + m_side * ((n - 1) / 10), m_side,
-                 m_side);
+    const QRect &board = m_layout.board;
+    const QSize size = QSize(BallArt::backgroundSize).scaled(board.size(), Qt::KeepAspectRatio);
+    return QRect(board.x() + (board.width() - size.width()) / 2, board.y() + (board.height() - size.height()) / 2,
+                 size.width(), size.height());
 }
 
 QRect HallView::cellRect(int n) const
 {
-    return toLogical(cellArea(n));
+    return toLogical(m_layout.cell(n));
 }
 
 QRect HallView::plateRect() const
 {
-    return toLogical(m_plateRect);
+    return toLogical(m_layout.plate);
 }
 
 QRect HallView::numberRect() const
 {
-    return toLogical(m_numberRect);
+    return toLogical(m_layout.number);
 }
 
 QRect HallView::ballRect() const
 {
-    return toLogical(m_ballRect);
+    return toLogical(m_layout.ball);
 }
 
-// The balls are slow to draw at this size: those of a whole repaint (the
-// first frame of a game half played) are drawn on every core, a few at a time.
-void HallView::paintCells(QPainter &p, const QRegion &dirty)
+QRect HallView::lastCallRect(int i) const
 {
-    std::vector<int> balls;
-    for (int n = 1; n <= 90; ++n) {
-        const QRect cell = cellArea(n);
-        if (!dirty.intersects(cell))
-            continue;
-        const int content = m_game->cell(n);
-        m_shown.cells[n - 1] = content;
-        if (content == 0)
-            p.drawImage(cell.topLeft(), m_blank);
-        else if (content > 0)
-            balls.push_back(n);
+    return toLogical(m_layout.lastCalls[std::size_t(i)]);
+}
+
+QRect HallView::lastCallsRect() const
+{
+    return toLogical(m_layout.lastCallsArea());
+}
+
+QRect HallView::backgroundRect() const
+{
+    return toLogical(background());
+}
+
+// What a paint of `dirty` draws on the pool's threads: the balls of the
+// board, slow to draw at a room's size in a whole repaint (the first frame
+// of a game half played).
+std::vector<HallView::Picture> HallView::picturesOf(const QRegion &dirty)
+{
+    std::vector<Picture> pictures;
+    if (m_shown.board) {
+        const int side = m_layout.side;
+        for (int n = 1; n <= 90; ++n) {
+            const QRect cell = m_layout.cell(n);
+            if (const int content = m_shown.cells[n - 1]; content > 0 && dirty.intersects(cell))
+                pictures.push_back({cell.topLeft(), [content, side] { return BallArt::ballPicture(content, side); }});
+        }
     }
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const std::size_t batch = balls.size() > 2 ? std::size_t(std::max(1, pool->maxThreadCount())) : 1;
-    std::vector<QImage> pictures(batch);
-    for (std::size_t first = 0; first < balls.size(); first += batch) {
-        const std::size_t count = std::min(batch, balls.size() - first);
-        if (count == 1) {
-            pictures[0] = BallArt::ballPicture(m_shown.cells[balls[first] - 1], m_side);
+    return pictures;
+}
+
+// The grounds, the empty cells or the waiting room's picture: what is drawn
+// on the window itself.
+void HallView::paintGround(QPainter &p, const QRegion &dirty)
+{
+    const QRect left(0, 0, m_layout.band.left(), m_layout.screen.height());
+    if (dirty.intersects(left)) {
+        p.fillRect(left, m_look.ground);
+        if (!m_shown.board && dirty.intersects(background()))
+            BallArt::paintBackground(p, background());
+        for (int n = 1; n <= 90 && m_shown.board; ++n) {
+            if (m_shown.cells[n - 1] == 0 && dirty.intersects(m_layout.cell(n)))
+                paintEmptyCell(p, n);
+        }
+    }
+    p.fillRect(m_layout.band, m_look.band);
+}
+
+void HallView::paintLastCalls(QPainter &p, const QRegion &dirty)
+{
+    if (!dirty.intersects(m_layout.lastCallsArea()))
+        return;
+    QList<std::pair<int, QImage>> balls;
+    for (qsizetype i = 0; i < m_shown.lastCalls.size(); ++i) {
+        const int n = m_shown.lastCalls[i];
+        const QRect place = m_layout.lastCalls[std::size_t(i)];
+        const auto kept = std::find_if(m_lastCallBalls.cbegin(), m_lastCallBalls.cend(),
+                                       [n](const std::pair<int, QImage> &b) { return b.first == n; });
+        if (kept != m_lastCallBalls.cend()) {
+            balls.append(*kept);
         } else {
-            QSemaphore done;
-            for (std::size_t i = 0; i < count; ++i) {
-                const int content = m_shown.cells[balls[first + i] - 1];
-                const int side = m_side;
-                QImage *target = &pictures[i];
-                pool->start([target, content, side, &done] {
-                    *target = BallArt::ballPicture(content, side);
-                    done.release();
-                });
-            }
-            done.acquire(int(count));
+            QImage ball(place.size(), QImage::Format_ARGB32_Premultiplied);
+            ball.fill(Qt::transparent);
+            QPainter painter(&ball);
+            BallArt::drawBall(painter, QRectF(ball.rect()).center(),
+                              place.width() / 2.0 * HallLayout::proportions.lastCallBall, BallArt::rowColour(n),
+                              QString::number(n), HallLayout::proportions.lastCallDisc);
+            balls.append({n, ball});
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            p.drawImage(cellArea(balls[first + i]).topLeft(), pictures[i]);
-            pictures[i] = QImage();
+        p.drawImage(place.topLeft(), balls.constLast().second);
+    }
+    m_lastCallBalls = balls;
+}
+
+// The frame, and the number centred as drawText would centre it.
+void HallView::paintEmptyCell(QPainter &p, int n)
+{
+    const QRect cell = m_layout.cell(n);
+    p.drawImage(cell.topLeft(), m_blank);
+    const QString text = QString::number(n);
+    int width = 0;
+    for (const QChar digit : text)
+        width += m_digits[std::size_t(digit.digitValue())].width();
+    QPoint at(cell.x() + (cell.width() - width) / 2, cell.y() + (cell.height() - m_digits[0].height()) / 2);
+    for (const QChar digit : text) {
+        const QImage &picture = m_digits[std::size_t(digit.digitValue())];
+        p.drawImage(at, picture);
+        at.rx() += picture.width();
+    }
+}
+
+void HallView::paintPlate(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = m_layout.plateStroke;
+    const QRectF pill = QRectF(m_layout.plate).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    p.setPen(QPen(m_look.plateStroke, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(m_look.plateFill);
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    if (!m_shown.number.isEmpty()) {
+        p.setFont(m_layout.numberFont);
+        p.setPen(m_look.number);
+        p.drawText(m_layout.plate, Qt::AlignCenter, m_shown.number);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// What the game shows now, in the parts `dirty` covers.
+void HallView::readGame(const QRegion &dirty)
+{
+    if (dirty.intersects(QRect(0, 0, m_layout.band.left(), m_layout.screen.height()))) {
+        m_shown.board = m_game->board();
+        for (int n = 1; n <= 90; ++n) {
+            if (!m_shown.board)
+                m_shown.cells[n - 1] = -1;
+            else if (dirty.intersects(m_layout.cell(n)))
+                m_shown.cells[n - 1] = m_game->cell(n);
         }
+    }
+    if (dirty.intersects(m_layout.plate))
+        m_shown.number = m_game->number();
+    if (dirty.intersects(m_layout.ball))
+        m_shown.ball = m_game->ball();
+    if (dirty.intersects(m_layout.lastCallsArea()))
+        m_shown.lastCalls = m_game->lastCalls(HallLayout::lastCallCount);
+}
+
+// The board's balls are drawn on the pool's threads, a few at a time, while
+// `meanwhile` paints the rest here; the ball shown large and the last calls
+// are drawn here (the memory that a thread's drawing takes stays with that
+// thread's allocator, and the large ball goes straight into the window), and
+// so is one ball of the board alone.
+void HallView::paintPictures(QPainter &p, const std::vector<Picture> &pictures, const std::function<void()> &meanwhile)
+{
+    const std::size_t inFlight =
+        pictures.size() > 1 ? std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount())) : 0;
+    std::deque<QFuture<QImage>> drawing;
+    std::size_t started = 0;
+    const auto startMore = [&] {
+        while (started < pictures.size() && drawing.size() < inFlight)
+            drawing.push_back(drawnAside(pictures[started++].draw));
+    };
+    startMore();
+    meanwhile();
+    for (const Picture &picture : pictures) {
+        if (drawing.empty()) {
+            p.drawImage(picture.at, picture.draw());
+            continue;
+        }
+        const QImage drawn = drawing.front().result();
+        drawing.pop_front();
+        startMore();
+        p.drawImage(picture.at, drawn);
     }
 }
 
@@ -285,64 +419,14 @@ void HallView::paintEvent(QPaintEvent *event)
     m_pending -= dirty;
     if (!m_game)
         return;
-
-    // What the game shows now, in the parts painted.
-    const bool board = dirty.intersects(m_boardRect) ? m_game->board() : m_shown.board;
-    const bool plate = dirty.intersects(m_plateRect);
-    const bool ballPart = dirty.intersects(m_ballRect);
-    if (plate)
-        m_shown.number = m_game->number();
-    if (ballPart)
-        m_shown.ball = m_game->ball();
-    if (dirty.intersects(m_boardRect))
-        m_shown.board = board;
-    const int ball = m_shown.ball;
-
-    // A new ball is drawn on another core while the board's balls are, in a
-    // whole repaint; alone, here (the memory that a core's drawing takes
-    // stays with that core's allocator).
-    QSemaphore ballDrawn;
-    const bool newBall = ballPart && ball > 0 && m_bigBallNumber != ball;
-    const bool aside = newBall && board && dirty.contains(m_boardRect);
-    if (newBall) {
-        m_bigBall = QImage(); // not two of them at once
-        m_bigBallNumber = ball;
-        const int side = m_ballRect.width();
-        if (aside) {
-            QImage *target = &m_bigBall;
-            QThreadPool::globalInstance()->start([target, ball, side, &ballDrawn] {
-                *target = BallArt::ballPicture(ball, side);
-                ballDrawn.release();
-            });
-        } else {
-            m_bigBall = BallArt::ballPicture(ball, side);
-        }
-    }
-
-    p.fillRect(QRect(0, 0, m_bandRect.left(), m_bandRect.height()), m_look.ground);
-    p.fillRect(m_bandRect, m_look.band);
-    if (board && dirty.intersects(m_boardRect))
-        paintCells(p, dirty);
-    else if (!board)
-        m_shown.cells.fill(-1);
-
-    if (plate) {
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal stroke = std::max(1.0, std::round(m_plateRect.height() / 41.0));
-        const QRectF pill = QRectF(m_plateRect).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-        p.setPen(QPen(m_look.plateStroke, stroke, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(m_look.plateFill);
-        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        if (!m_shown.number.isEmpty()) {
-            p.setFont(m_numberFont);
-            p.setPen(m_look.number);
-            p.drawText(m_plateRect, Qt::AlignCenter, m_shown.number);
-        }
-        p.setRenderHint(QPainter::Antialiasing, false);
-    }
-    if (aside)
-        ballDrawn.acquire();
-    if (ball > 0 && ballPart)
-        p.drawImage(m_ballRect.topLeft(), m_bigBall);
+    readGame(dirty);
+    paintPictures(p, picturesOf(dirty), [&] {
+        paintGround(p, dirty);
+        if (dirty.intersects(m_layout.plate))
+            paintPlate(p);
+        if (m_shown.ball > 0 && dirty.intersects(m_layout.ball))
+            BallArt::paintBallPicture(p, m_layout.ball, m_shown.ball);
+        paintLastCalls(p, dirty);
+    });
     emit painted(event->region());
 }

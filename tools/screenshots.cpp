@@ -1,28 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Takes the software centres' screenshots from the game window itself, as a
-// player reaches each state by clicking: the first screen, a drawn ball
-// over a board partly filled, and the bar that asks to confirm a new game.
-// Usage: take-screenshots <output folder>   (on any Qt platform whose screen
-// holds the window; offscreen with a desktop-sized screen works)
+// Takes the software centres' screenshots from the game itself, as a player
+// reaches each state by clicking: the window's first screen, a drawn ball
+// over a board partly filled, the bar that asks to confirm a new game; then,
+// on a projector beside it, the game in full screen (F11) and the hall view
+// (F5) of the same game.
+// Usage: take-screenshots <output folder> [<projector width>x<height>]
+// With a projector's size, also the hall view before the first game
+// (hall-waiting.png); the software centres' pictures are at 1920 x 1080.
+// It runs on the offscreen platform, with screens of its own.
 #include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QString>
+#include <QTemporaryFile>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
 #include "gamewindows.h"
+#include "hallview.h"
 
 namespace {
 
-bool save(QWidget *window, const QDir &out, const QString &name)
+bool write(const QImage &shot, const QDir &out, const QString &name)
 {
-    QApplication::processEvents();
-    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString path = out.filePath(name + QStringLiteral(".png"));
-    if (!shot.save(path, "PNG", 9)) {
+    if (shot.isNull() || !shot.save(path, "PNG", 9)) {
         std::fprintf(stderr, "take-screenshots: cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -30,15 +40,79 @@ bool save(QWidget *window, const QDir &out, const QString &name)
     return true;
 }
 
+bool save(QWidget *window, const QDir &out, const QString &name)
+{
+    QApplication::processEvents();
+    return write(window->grab().toImage().convertToFormat(QImage::Format_RGB32), out, name);
+}
+
+QImage shotOf(QWindow *window)
+{
+    QApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// F5, the hall view's picture once it is painted, F5 again.
+bool saveHall(TForm1 *f, const QDir &out, const QString &name)
+{
+    QTest::keyClick(f->windowHandle(), Qt::Key_F5);
+    HallView *hall = f->findChild<HallView *>();
+    bool ok = hall && QTest::qWaitForWindowExposed(hall)
+              && QTest::qWaitFor([hall] { return hall->size() == hall->screen()->geometry().size(); });
+    ok = ok && write(shotOf(hall), out, name);
+    QTest::keyClick(f->windowHandle(), Qt::Key_F5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// The game window on the projector, F11, its picture, F11 again.
+bool saveFullScreen(TForm1 *f, QScreen *projector, const QDir &out, const QString &name)
+{
+    QScreen *home = f->screen();
+    if (!moveTo(f, projector))
+        return false;
+    QTest::keyClick(f->windowHandle(), Qt::Key_F11);
+    const bool full = QTest::qWaitFor([&] { return f->size() == projector->geometry().size(); });
+    QTest::qWait(50); // the relayout's own paints, once the size is there
+    const bool ok = full && write(shotOf(f->windowHandle()), out, name);
+    QTest::keyClick(f->windowHandle(), Qt::Key_F11);
+    const bool back = QTest::qWaitFor([&] { return !f->isFullScreen(); });
+    return moveTo(f, home) && ok && back;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: take-screenshots <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: take-screenshots <output folder> [<projector width>x<height>]\n");
         return 2;
     }
+    QSize projectorSize(1920, 1080);
+    if (argc == 3) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(QString::fromLocal8Bit(argv[2]));
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "take-screenshots: not a size: %s\n", argv[2]);
+            return 2;
+        }
+        projectorSize = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    // The desktop the window's pictures were always taken on, and the
+    // projector beside it.
+    QTemporaryFile config;
+    if (!config.open())
+        return 1;
+    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [
+        {"name": "desktop", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "projector", "x": 1280, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(projectorSize.width())
+                     .arg(projectorSize.height())
+                     .toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+
+    QApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!out.mkpath(QStringLiteral(".")))
         return 1;
@@ -46,8 +120,13 @@ int main(int argc, char *argv[])
     if (!windows.exposed())
         return 1;
     TForm1 *form1 = windows.form1();
+    QScreen *projector = screenNamed(QStringLiteral("projector"));
+    if (!projector)
+        return 1;
 
     bool ok = save(form1, out, QStringLiteral("first-screen"));
+    if (argc == 3)
+        ok &= saveHall(form1, out, QStringLiteral("hall-waiting"));
     // A new game, a dozen balls drawn and put away, then one more drawn.
     userClick(form1->Button1);
     userClick(form1->Button3);
@@ -57,6 +136,8 @@ int main(int argc, char *argv[])
     }
     userClick(form1->Button2);
     ok &= save(form1, out, QStringLiteral("drawn-ball"));
+    ok &= saveHall(form1, out, QStringLiteral("hall-view"));
+    ok &= saveFullScreen(form1, projector, out, QStringLiteral("full-screen"));
     userClick(form1->Image91);
     userClick(form1->Button1);
     ok &= save(form1, out, QStringLiteral("confirmation"));

@@ -1,19 +1,25 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The hall view on a second screen: weston's X11 backend with two outputs,
-a 1366 x 768 laptop beside a 1920 x 1080 projector, and the program through
-Xwayland, which shows them as two RandR monitors side by side. It runs in an
-X server of its own (xvfb-run), which holds weston's two output windows.
+a 1366 x 768 laptop beside a projector (1920 x 1080 unless told), and the
+program through Xwayland, which shows them as two RandR monitors side by
+side. It runs in an X server of its own (xvfb-run), which holds weston's two
+output windows. Where the view puts each part comes from the program's own
+layout (the hall-layout tool), never worked out here.
 
 - F5 in the game window opens the hall view, covering the other monitor;
+- at "Oui", tesseract reads every empty cell's number back;
 - the whole game is then played with the keys, which stay with the game
   window: after each draw the hall view's number, read back by tesseract,
-  is the game's, and its ball shows; each collect fills one cell of its
-  board, the number's own;
+  is the game's, and its ball shows; after each of the first six draws the
+  last calls read back in order, newest first; each collect fills one cell
+  of its board, the number's own;
 - F5 closes it again.
 
-Usage: hall.py <program> [<folder for the screenshots>]
+Usage: hall.py <program> --layout <hall-layout tool> [--projector WxH] [<folder for the screenshots>]
 """
+import argparse
+import json
 import os
 import subprocess
 import sys
@@ -30,9 +36,14 @@ import a11y
 import weston
 import xdesktop
 
-program = sys.argv[1]
-keep = sys.argv[2] if len(sys.argv) > 2 else None
-LAPTOP, PROJECTOR = (1366, 768), (1920, 1080)
+arguments = argparse.ArgumentParser()
+arguments.add_argument("program")
+arguments.add_argument("--layout", required=True)
+arguments.add_argument("--projector", default="1920x1080")
+arguments.add_argument("keep", nargs="?")
+arguments = arguments.parse_intermixed_args()
+program, keep = arguments.program, arguments.keep
+LAPTOP, PROJECTOR = (1366, 768), tuple(int(v) for v in arguments.projector.split("x"))
 
 work, env = weston.home(("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
 bus_pid = weston.accessibility_bus(env)
@@ -56,7 +67,7 @@ d = display.Display(env["DISPLAY"])
 monitors = sorted((m.x, m.y, m.width_in_pixels, m.height_in_pixels)
                   for m in randr.get_monitors(d.screen().root, True).monitors)
 check(monitors == [(0, 0, *LAPTOP), (LAPTOP[0], 0, *PROJECTOR)],
-      "Xwayland shows two monitors side by side, 1366 x 768 and 1920 x 1080 (%s)" % monitors)
+      "Xwayland shows two monitors side by side, 1366 x 768 and %d x %d (%s)" % (*PROJECTOR, monitors))
 if len(monitors) != 2:
     give_up("two monitors to play on")
 
@@ -154,27 +165,53 @@ check(windows_on_the_bus() == listed,
 # game, played by keys, shows.
 print("X focus after F5: %s (the game window: %s)" % (d.get_input_focus().focus, win), flush=True)
 
-# Where the hall view puts things, at the projector's size: the board on the
-# left, the plate and the ball on the band.
+# Where the hall view puts things, at the other monitor's size, in its
+# pixels: from the program's own layout.
 ox, oy, ow, oh = other
-m = round(oh * 0.025)
-side = min((oh - 2 * m) // 9, int((ow - 3 * m) * 0.6 / 10))
-board = (ox + m, oy + (oh - 9 * side) // 2)
-band_x = board[0] + 10 * side + m
+layout = json.loads(subprocess.run([arguments.layout, "%dx%d" % (ow, oh)], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+                                   capture_output=True, text=True, check=True).stdout)
+
+
+def on_screen(box):
+    """A box of the layout, [x, y, width, height], as PIL's box on the screens."""
+    x, y, w, h = box
+    return (ox + x, oy + y, ox + x + w, oy + y + h)
 
 
 def cell_box(n):
-    x, y = board[0] + side * ((n - 1) % 10), board[1] + side * ((n - 1) // 10)
-    return (x, y, x + side, y + side)
+    return on_screen(layout["cells"][n - 1])
 
 
-pw = ox + ow - band_x - 2 * m
-ph = min(int(pw * 0.55), (oh - 3 * m) // 2)
-ball_side = min(pw, oh - ph - 3 * m, 3 * side)
-top = oy + (oh - ph - m - ball_side) // 2
-PLATE_BOX = (band_x + m, top, band_x + m + pw, top + ph)
-BALL = (band_x + (ox + ow - band_x - ball_side) // 2, top + ph + m)
-BALL = BALL + (BALL[0] + ball_side, BALL[1] + ball_side)
+PLATE_BOX = on_screen(layout["plate"])
+BALL = on_screen(layout["ball"])
+band_x = ox + layout["band"][0]
+
+
+def read_all(images, scale_to, mode="7"):
+    """What tesseract reads in each of `images`, one line of digits each
+    (one word with mode 8): each, black on white, scaled so that its digits
+    are some `scale_to` px high, then all read in one run."""
+    paths = []
+    for i, (image, digits) in enumerate(images):
+        factor = scale_to / max(1, digits)
+        big = image.resize((max(1, round(image.width * factor)), max(1, round(image.height * factor))), Image.LANCZOS)
+        path = os.path.join(work, "read-%d.png" % i)
+        big.save(path)
+        paths.append(path)
+    listing = os.path.join(work, "read.txt")
+    with open(listing, "w") as f:
+        f.write("\n".join(paths) + "\n")
+    out = subprocess.run(["tesseract", listing, "-", "--psm", mode, "-c", "tessedit_char_whitelist=0123456789"],
+                         capture_output=True, text=True)
+    pages = out.stdout.split("\f")
+    return [p.strip() for p in pages[:len(paths)]] + [""] * (len(paths) - len(pages))
+
+
+def black_on_white(image, dark):
+    """`image` in black where dark(pixel) holds, white elsewhere."""
+    out = Image.new("L", image.size, 255)
+    out.putdata([0 if dark(p) else 255 for p in image.convert("RGB").getdata()])
+    return out
 
 
 def ocr(image):
@@ -182,20 +219,79 @@ def ocr(image):
     plate's inside, its outline left out, in black on white."""
     from PIL import ImageDraw
     x0, y0, x1, y1 = PLATE_BOX
-    inset = 3 + ph // 41
+    inset = 3 + layout["plateStroke"]
     mask = Image.new("L", (x1 - x0, y1 - y0), 0)
     ImageDraw.Draw(mask).rounded_rectangle((inset, inset, x1 - x0 - inset, y1 - y0 - inset),
                                            radius=(y1 - y0) // 2 - inset, fill=255)
     plate = Image.new("RGB", mask.size, (255, 255, 255))
     plate.paste(image.crop(PLATE_BOX), (0, 0), mask)
     grey = plate.convert("L").point(lambda v: 255 if v > 160 else 0)
-    factor = max(1, round(ph * 0.88 / 60))  # digits some 60 px high
+    factor = max(1, round(layout["numberPixels"] / 60))  # digits some 45 px high
     small = grey.resize((max(1, grey.width // factor), max(1, grey.height // factor)))
     path = os.path.join(work, "ocr.png")
     small.save(path)
     out = subprocess.run(["tesseract", path, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
                          capture_output=True, text=True)
     return out.stdout.strip()
+
+
+def empty_rows_read(image):
+    """The digits tesseract reads on each row of an empty board in `image`,
+    in order: each cell's quiet number made black, cut to its ink, and the
+    ten set on one line a digit's height apart, which tesseract reads far
+    better than a number alone. (It may drop the spaces: the digits are
+    what is compared.)"""
+    inset, height = 2 * layout["frame"], 32
+    lines = []
+    for row in range(9):
+        numbers = []
+        for n in range(10 * row + 1, 10 * row + 11):
+            x0, y0, x1, y1 = cell_box(n)
+            # The number's light tone against the white ground.
+            ink = black_on_white(image.crop((x0 + inset, y0 + inset, x1 - inset, y1 - inset)), lambda p: min(p) < 215)
+            numbers.append(tight(ink, height))
+        # Each with half a digit's height each side: a digit's height apart.
+        line = Image.new("L", (sum(i.width for i in numbers) + 2 * height, 2 * height), 255)
+        x = height
+        for i in numbers:
+            line.paste(i, (x, 0))
+            x += i.width
+        lines.append((line, height))
+    return ["".join(r.split()) for r in read_all(lines, 32)]
+
+
+def tight(ink, height):
+    """`ink`, black on white, cut to its ink and scaled to `height`, with a
+    margin of half that: tesseract reads digits of one height far more
+    steadily than digits of whatever size the layout gives."""
+    box = ImageChops.invert(ink).getbbox()
+    if box is None:
+        return Image.new("L", (2 * height, 2 * height), 255)
+    ink = ink.crop(box)
+    ink = ink.resize((max(1, round(ink.width * height / ink.height)), height), Image.LANCZOS)
+    framed = Image.new("L", (ink.width + height, 2 * height), 255)
+    framed.paste(ink, (height // 2, height // 2))
+    return framed
+
+
+def last_calls_read(image, count):
+    """The digits tesseract reads on the discs of the first `count` last
+    calls, set on one line as the board's rows are, in order."""
+    from PIL import ImageDraw
+    crops = []
+    for box in layout["lastCallDiscs"][:count]:
+        disc = on_screen(box)
+        mask = Image.new("L", (disc[2] - disc[0], disc[3] - disc[1]), 0)
+        ImageDraw.Draw(mask).ellipse((1, 1, mask.width - 2, mask.height - 2), fill=255)
+        plain = Image.new("RGB", mask.size, (255, 255, 255))
+        plain.paste(image.crop(disc), (0, 0), mask)
+        crops.append(tight(black_on_white(plain, lambda p: max(p) < 140), 32))
+    line = Image.new("L", (sum(c.width for c in crops) + 64, 64), 255)
+    x = 32
+    for c in crops:
+        line.paste(c, (x, 0))
+        x += c.width
+    return "".join(read_all([(line, 32)], 32)[0].split())
 
 
 # The game, by keys only: Ctrl+N, then "Oui" by its accessible action
@@ -209,10 +305,15 @@ oui.queryAction().doAction(0)
 if not wait_until(lambda: live("Tirer un numéro"), 20):
     give_up("\"Oui\" starts a game")
 before = settled()
-blank = [n for n in range(1, 91) if ImageChops.difference(before.crop(cell_box(n)), before.crop(cell_box(1))).getbbox() is None]
-check(len(blank) == 90, "\"Oui\": the hall view shows 90 blank cells (%d alike)" % len(blank))
+if keep:
+    before.save(os.path.join(keep, "hall-new-game.png"))
+rows = empty_rows_read(before)
+unread = [(row + 1, read) for row, read in enumerate(rows)
+          if read != "".join(str(n) for n in range(10 * row + 1, 10 * row + 11))]
+check(not unread, "\"Oui\": tesseract reads the 90 empty cells' numbers, row by row (misread rows: %s)" % unread)
 
-misread, unfilled, unshown = [], [], []
+misread, unfilled, unshown, out_of_order = [], [], [], []
+called = []
 board_area = (ox, oy, band_x, oy + oh)
 
 
@@ -234,6 +335,14 @@ for k in range(1, 91):
     read = ocr(drawn)
     if read != number:
         misread.append((number, read))
+    if k <= 6:
+        expected = "".join(list(reversed(called))[:5])
+        got = last_calls_read(drawn, min(5, len(called))) if called else ""
+        if got != expected:
+            out_of_order.append((k, expected, got))
+        if k == 6 and keep:
+            drawn.save(os.path.join(keep, "hall-six-draws.png"))
+    called.append(number)
     if ImageChops.difference(drawn.crop(BALL), before.crop(BALL)).getbbox() is None:
         unshown.append(number)
     if last is not None:
@@ -248,6 +357,8 @@ over = settled()
 filled(last[0], over, last[1])
 check(not misread, "after each draw, tesseract reads the game's number in the hall view (misread: %s)" % misread[:10])
 check(not unshown, "after each draw, the hall view shows the ball (not shown: %s)" % unshown[:10])
+check(not out_of_order, "after each of the first six draws, the last calls read back newest first (otherwise: %s)"
+      % out_of_order)
 check(not unfilled, "each collect fills exactly the number's cell in the hall view (otherwise: %s)" % unfilled[:10])
 if keep:
     over.save(os.path.join(keep, "hall-game-over.png"))

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The software centres' listing, as built: appstreamcli finds nothing to
-say about it, pedantic; each screenshot it names is in the source tree, a
-PNG of the size it states; the releases come from the changelog, newest
+say about it, pedantic; it names the window's three screenshots, then the
+game in full screen and the hall view; each is in the source tree, a PNG
+of the size it states, with a French caption; the releases come from the changelog, newest
 first, each with notes; the branding is the title band's colour; the
 language is French. The manual carries the same version and date.
 Usage: metainfo.py <built metainfo> <source folder> <version> <release date> <built manual>
@@ -56,8 +57,11 @@ def png_size(path):
 
 
 shots = root.findall("screenshots/screenshot")
-ok(f"three screenshots, the first the default one ({len(shots)})",
-   len(shots) == 3 and shots[0].get("type") == "default" and all(s.get("type") is None for s in shots[1:]))
+ok(f"five screenshots, the first the default one ({len(shots)})",
+   len(shots) == 5 and shots[0].get("type") == "default" and all(s.get("type") is None for s in shots[1:]))
+names = [(s.findtext("image") or "").rsplit("/", 1)[-1] for s in shots]
+ok(f"the window's three, then the game in full screen and the hall view ({names})",
+   names == ["first-screen.png", "drawn-ball.png", "confirmation.png", "full-screen.png", "hall-view.png"])
 for shot in shots:
     image = shot.find("image")
     url = image.text or ""
@@ -72,7 +76,11 @@ for shot in shots:
     stated = (int(image.get("width", 0)), int(image.get("height", 0)))
     ok(f"{name}: in packaging/linux/screenshots/, a PNG of the stated {stated[0]} x {stated[1]} ({size})",
        size == stated)
-    ok(f"{name}: a caption in French", bool((shot.findtext("caption") or "").strip()))
+    caption = (shot.findtext("caption") or "").strip()
+    # French: the captions are sentences of the game's own words, in French
+    # typography; a word of English or a straight apostrophe gives it away.
+    ok(f"{name}: a caption in French ({caption})", bool(caption) and "'" not in caption
+       and not re.search(r"\b(the|of|and|screen|board|game|view)\b", caption, re.IGNORECASE))
 
 releases = root.findall("releases/release")
 ok(f"the newest release is this version, {version} of {date}",

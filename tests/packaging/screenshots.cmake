@@ -1,13 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshots tool, run into a folder of its own: it writes each of the
-# screenshots the metainfo names, as PNG files of the window's size.
-# In: TOOL, OUT, NAMES (a list), WIDTH, HEIGHT.
+# screenshots the metainfo names, as PNG files of their sizes.
+# In: TOOL, OUT, SHOTS (a list of name:WIDTHxHEIGHT).
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "the screenshots tool failed: ${failed}")
 endif()
-foreach(name IN LISTS NAMES)
+foreach(shot IN LISTS SHOTS)
+    string(REGEX MATCH "^([^:]+):([0-9]+)x([0-9]+)$" parsed "${shot}")
+    set(name ${CMAKE_MATCH_1})
+    set(WIDTH ${CMAKE_MATCH_2})
+    set(HEIGHT ${CMAKE_MATCH_3})
     set(png ${OUT}/${name}.png)
     if(NOT EXISTS ${png})
         message(FATAL_ERROR "no ${name}.png")
