@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ballart.h"
+#include "art/ballart.h"
 
 #include <QFile>
 #include <QFont>

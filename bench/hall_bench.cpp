@@ -27,13 +27,13 @@
 #include <memory>
 #include <vector>
 
-#include "Bingo.h"
-#include "Unit2.h"
-#include "gamedisplay.h"
-#include "hallview.h"
-#include "imagecontrol.h"
-#include "processsetup.h"
-#include "windows10look.h"
+#include "desktop/gamedisplay.h"
+#include "desktop/hallview.h"
+#include "desktop/processsetup.h"
+#include "look/windows10look.h"
+#include "src/Bingo.h"
+#include "src/Unit2.h"
+#include "widgets/imagecontrol.h"
 
 namespace {
 

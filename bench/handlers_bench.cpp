@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Bingo.h"
-#include "imagecontrol.h"
+#include "src/Bingo.h"
+#include "widgets/imagecontrol.h"
 
 #include "../tests/gamewindows.h"
 

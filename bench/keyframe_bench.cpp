@@ -20,11 +20,11 @@
 #include <memory>
 #include <vector>
 
-#include "Bingo.h"
-#include "Unit2.h"
-#include "hallview.h"
-#include "imagecontrol.h"
-#include "windows10look.h"
+#include "desktop/hallview.h"
+#include "look/windows10look.h"
+#include "src/Bingo.h"
+#include "src/Unit2.h"
+#include "widgets/imagecontrol.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Bingo.h"
-#include "imagecontrol.h"
+#include "src/Bingo.h"
+#include "widgets/imagecontrol.h"
 
 #include "../tests/gamewindows.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fullscreen.h"
+#include "desktop/fullscreen.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -16,11 +16,11 @@
 #include <cmath>
 #include <utility>
 
-#include "designscale.h"
-#include "imagecontrol.h"
-#include "propertynames.h"
-#include "rectangleshape.h"
-#include "windowplacement.h"
+#include "desktop/windowplacement.h"
+#include "widgets/designscale.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/propertynames.h"
+#include "widgets/rectangleshape.h"
 
 namespace {
 

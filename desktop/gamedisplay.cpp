@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gamedisplay.h"
+#include "desktop/gamedisplay.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -11,9 +11,9 @@
 #include <array>
 #include <utility>
 
-#include "imagecontrol.h"
-#include "rectangleshape.h"
-#include "textlabel.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/rectangleshape.h"
+#include "widgets/textlabel.h"
 
 GameDisplay::GameDisplay(QWidget *window, const Controls &controls, Artwork artwork)
     : QObject(window)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "halllayout.h"
+#include "desktop/halllayout.h"
 
 #include <QFontMetrics>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hallview.h"
+#include "desktop/hallview.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "ballart.h"
-#include "gamedisplay.h"
+#include "art/ballart.h"
+#include "desktop/gamedisplay.h"
 
 namespace {
 

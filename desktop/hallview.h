@@ -12,8 +12,8 @@
 #include <QRegion>
 #include <QString>
 
-#include "gamedisplay.h"
-#include "halllayout.h"
+#include "desktop/gamedisplay.h"
+#include "desktop/halllayout.h"
 
 #include <array>
 #include <functional>

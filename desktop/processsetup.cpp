@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "processsetup.h"
+#include "desktop/processsetup.h"
 
-#include "accessiblehidden.h"
-#include "accessibleshortcut.h"
-#include "ballart.h"
-#include "imagecontrol.h"
+#include "art/ballart.h"
+#include "widgets/accessiblehidden.h"
+#include "widgets/accessibleshortcut.h"
+#include "widgets/imagecontrol.h"
 
 namespace ProcessSetup {
 

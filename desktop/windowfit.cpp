@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windowfit.h"
+#include "desktop/windowfit.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "devicepixels.h"
+#include "widgets/devicepixels.h"
 
 namespace WindowFit {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windowplacement.h"
+#include "desktop/windowplacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,11 +14,11 @@
 #include <optional>
 #include <utility>
 
-#include "windowfit.h"
+#include "desktop/windowfit.h"
 
 #ifdef TAVORIN_HAVE_XCB
-#include "x11frame.h"
-#include "x11struts.h"
+#include "desktop/x11frame.h"
+#include "desktop/x11struts.h"
 #endif
 
 namespace {

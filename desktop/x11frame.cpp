@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "x11frame.h"
+#include "desktop/x11frame.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "x11reply.h"
+#include "desktop/x11reply.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "x11struts.h"
+#include "desktop/x11struts.h"
 
 #include <QSocketNotifier>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "x11reply.h"
+#include "desktop/x11reply.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "windowfit.h"
+#include "desktop/windowfit.h"
 
 class QSocketNotifier;
 struct xcb_connection_t;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows10look.h"
+#include "look/windows10look.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -19,8 +19,8 @@
 #include <windows.h>
 #endif
 
-#include "propertynames.h"
-#include "windows10style.h"
+#include "look/windows10style.h"
+#include "widgets/propertynames.h"
 
 namespace Windows10Look {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows10style.h"
+#include "look/windows10style.h"
 
 #include <QApplication>
 #include <QColor>
@@ -20,12 +20,12 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "designscale.h"
-#include "devicepixels.h"
-#include "opacitypanel.h"
-#include "propertynames.h"
-#include "toolbar.h"
-#include "windows10look.h"
+#include "look/windows10look.h"
+#include "widgets/designscale.h"
+#include "widgets/devicepixels.h"
+#include "widgets/opacitypanel.h"
+#include "widgets/propertynames.h"
+#include "widgets/toolbar.h"
 
 #include <array>
 #include <bit>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Bingo.h"
+#include "src/Bingo.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -15,14 +15,14 @@
 #include <chrono>
 #include <random>
 
-#include "fullscreen.h"
-#include "gamedisplay.h"
-#include "hallview.h"
-#include "imagecontrol.h"
-#include "storedpixels.h"
-#include "windowplacement.h"
-#include "windows10look.h"
-#include "Unit2.h"
+#include "desktop/fullscreen.h"
+#include "desktop/gamedisplay.h"
+#include "desktop/hallview.h"
+#include "desktop/windowplacement.h"
+#include "look/windows10look.h"
+#include "src/Unit2.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/storedpixels.h"
 
 TForm1 *Form1 = nullptr;
 std::int32_t partie = -1;

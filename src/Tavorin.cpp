@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "Bingo.h"
-#include "Unit2.h"
-#include "platformchoice.h"
-#include "processsetup.h"
-#include "windows10look.h"
+#include "desktop/platformchoice.h"
+#include "desktop/processsetup.h"
+#include "look/windows10look.h"
+#include "src/Bingo.h"
+#include "src/Unit2.h"
 
 int main(int argc, char *argv[])
 {

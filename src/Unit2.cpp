@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit2.h"
+#include "src/Unit2.h"
 
 #include <QPixmap>
 #include <QString>
 
-#include "imagecontrol.h"
+#include "widgets/imagecontrol.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -25,11 +25,11 @@
 #include <memory>
 #include <utility>
 
-#include "Bingo.h"
-#include "Unit2.h"
-#include "imagecontrol.h"
-#include "processsetup.h"
-#include "windows10look.h"
+#include "desktop/processsetup.h"
+#include "look/windows10look.h"
+#include "src/Bingo.h"
+#include "src/Unit2.h"
+#include "widgets/imagecontrol.h"
 
 // The two windows as the program creates them: the game window first, then
 // the artwork window; the game window shown.

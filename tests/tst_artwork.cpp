@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gamewindows.h"
-#include "imagecontrol.h"
-#include "opacitypanel.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/opacitypanel.h"
 
 class tst_Artwork : public QObject
 {

@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "gamewindows.h"
-#include "propertynames.h"
-#include "windows10look.h"
+#include "look/windows10look.h"
+#include "widgets/propertynames.h"
 
 // Colours that stand out: the WCAG contrast the look measures by, the
 // look's own colours, which desktop schemes count as high contrast, and the

@@ -19,10 +19,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ballart.h"
+#include "art/ballart.h"
 #include "gamewindows.h"
-#include "propertynames.h"
-#include "rectangleshape.h"
+#include "widgets/propertynames.h"
+#include "widgets/rectangleshape.h"
 
 class tst_FullScreen : public QObject
 {

@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "gamewindows.h"
-#include "imagecontrol.h"
-#include "opacitypanel.h"
-#include "rectangleshape.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/opacitypanel.h"
+#include "widgets/rectangleshape.h"
 
 class tst_GameWindow : public QObject
 {

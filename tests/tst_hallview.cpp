@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "ballart.h"
+#include "art/ballart.h"
+#include "desktop/halllayout.h"
+#include "desktop/hallview.h"
 #include "gamewindows.h"
-#include "halllayout.h"
-#include "hallview.h"
 #include "offscreenscreens.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "gamewindows.h"
-#include "windows10style.h"
+#include "look/windows10style.h"
 
 // The game's screens against pictures of the same screens kept in
 // tests/look/<platform>-<scale>/, pixel for pixel. Text may be rasterised a

@@ -18,9 +18,9 @@
 #include <random>
 #include <vector>
 
-#include "fullscreen.h"
+#include "desktop/fullscreen.h"
+#include "desktop/hallview.h"
 #include "gamewindows.h"
-#include "hallview.h"
 #include "offscreenscreens.h"
 #include "shrink.h"
 

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "windowfit.h"
+#include "desktop/windowfit.h"
 
 // The game window's place and size, worked out from what the platform says
 // of its screen, for every arrangement of screens, panels, frames and scales.

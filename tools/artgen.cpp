@@ -19,7 +19,7 @@
 #include <array>
 #include <cstdio>
 
-#include "ballart.h"
+#include "art/ballart.h"
 
 namespace {
 

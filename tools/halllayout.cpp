@@ -13,9 +13,9 @@
 
 #include <cstdio>
 
-#include "ballart.h"
+#include "art/ballart.h"
+#include "desktop/halllayout.h"
 #include "gamewindows.h"
-#include "halllayout.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 #include <cstdio>
 
+#include "desktop/hallview.h"
 #include "gamewindows.h"
-#include "hallview.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "accessiblehidden.h"
+#include "widgets/accessiblehidden.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "propertynames.h"
+#include "widgets/propertynames.h"
 
 namespace {
 

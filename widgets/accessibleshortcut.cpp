@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "accessibleshortcut.h"
+#include "widgets/accessibleshortcut.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -13,8 +13,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "accessiblehidden.h"
-#include "propertynames.h"
+#include "widgets/accessiblehidden.h"
+#include "widgets/propertynames.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "propertynames.h"
+#include "widgets/propertynames.h"
 
 namespace DesignScale {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "imagecontrol.h"
+#include "widgets/imagecontrol.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,11 +18,11 @@
 #include <cmath>
 #include <memory>
 
-#include "accessibleshortcut.h"
-#include "designscale.h"
-#include "devicepixels.h"
-#include "opacitypanel.h"
-#include "storedpixels.h"
+#include "widgets/accessibleshortcut.h"
+#include "widgets/designscale.h"
+#include "widgets/devicepixels.h"
+#include "widgets/opacitypanel.h"
+#include "widgets/storedpixels.h"
 
 namespace {
 

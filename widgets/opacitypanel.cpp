@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "opacitypanel.h"
+#include "widgets/opacitypanel.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rectangleshape.h"
+#include "widgets/rectangleshape.h"
 
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
 
-#include "designscale.h"
-#include "devicepixels.h"
+#include "widgets/designscale.h"
+#include "widgets/devicepixels.h"
 
 #include <algorithm>
 

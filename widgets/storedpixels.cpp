@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "storedpixels.h"
+#include "widgets/storedpixels.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "textlabel.h"
+#include "widgets/textlabel.h"
 
 void TextLabel::setText(const QString &text)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolbar.h"
+#include "widgets/toolbar.h"
 
 #include <QPainter>
 #include <QStyle>
