@@ -26,6 +26,7 @@ Usage (from screenreader.sh):
 import datetime
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -75,6 +76,19 @@ if debug.debugFile is not None:
     debug.debugFile = _LineByLine(debug.debugFile)
 ''')
 
+# Orca's launcher quits at once ("Another screen reader process is already
+# running for this session") if any other process called orca belongs to the
+# same user anywhere on the machine: it asks `pgrep -u <uid> -x orca`. Another
+# desktop's Orca, the player's own or another test run's, is none of this
+# one's business, so each Orca here starts in a process session of its own,
+# and finds first on its PATH a pgrep that looks in that session only.
+own_pgrep = os.path.join(os.environ["XDG_DATA_HOME"], "orca-path")
+os.makedirs(own_pgrep, exist_ok=True)
+with open(os.path.join(own_pgrep, "pgrep"), "w") as f:
+    f.write('#!/bin/sh\nexec %s --session 0 "$@"\n' % shutil.which("pgrep"))
+os.chmod(os.path.join(own_pgrep, "pgrep"), 0o755)
+orca_env = dict(os.environ, PATH=own_pgrep + os.pathsep + os.environ["PATH"])
+
 SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)")
 
 
@@ -88,12 +102,20 @@ class Orca:
 
     def __init__(self, name):
         self.path = os.path.join(logs, name)
-        self.proc = subprocess.Popen(["orca", "--debug-file=" + self.path],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # What it prints says why, should it quit.
+        self.output = os.path.join(logs, name + ".out")
+        with open(self.output, "w") as out:
+            self.proc = subprocess.Popen(["orca", "--debug-file=" + self.path], env=orca_env,
+                                         stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
         started.append(self.proc)
         # Listening: its event listeners are registered and its event loop runs.
-        if not wait_until(lambda: self.proc.poll() is None and "ORCA: Starting registry" in self.text(), LIMIT):
-            give_up("Orca starts and listens (%s)" % ("it quit" if self.proc.poll() is not None else "not within %d s" % LIMIT))
+        wait_until(lambda: self.proc.poll() is not None or "ORCA: Starting registry" in self.text(), LIMIT)
+        if self.proc.poll() is not None:
+            with open(self.output, encoding="utf-8", errors="replace") as out:
+                said = " ".join(out.read().split())[-400:]
+            give_up("Orca starts and listens (it quit, exit %d: %s)" % (self.proc.returncode, said))
+        if "ORCA: Starting registry" not in self.text():
+            give_up("Orca starts and listens (not within %d s)" % LIMIT)
 
     def text(self):
         try:

@@ -96,9 +96,9 @@ def fits(r, where, laptop_fit):
 SUPER = host.keysym_to_keycode(XK.string_to_keysym("Super_L"))
 
 
-def drag(x, y, dx):
+def drag(x, y, dx, dy=0):
     """The pointer drags with Super held and the first button down, from
-    (x, y) on the host by dx."""
+    (x, y) on the host by (dx, dy)."""
     xtest.fake_input(host, X.MotionNotify, x=x, y=y)
     host.sync()
     xdesktop.wait_for(host, lambda: False, 0.3)  # weston sees the pointer there before the press
@@ -107,12 +107,20 @@ def drag(x, y, dx):
     host.sync()
     xdesktop.wait_for(host, lambda: False, 0.3)
     for step in range(1, 31):
-        xtest.fake_input(host, X.MotionNotify, x=x + step * dx // 30, y=y)
+        xtest.fake_input(host, X.MotionNotify, x=x + step * dx // 30, y=y + step * dy // 30)
         host.sync()
         time.sleep(0.02)
     xtest.fake_input(host, X.ButtonRelease, 1)
     xtest.fake_input(host, X.KeyRelease, SUPER)
     host.sync()
+
+
+# Weston places its windows itself and leaves aside the moves an X client
+# asks for: a window dropped on the laptop lower than this (where weston may
+# have put it on the projector at start) would hang below the laptop at any
+# height the program gives it. The drag onto the laptop lifts it there, as
+# a user does, so that what it fits is only its size.
+LAPTOP_HIGHEST = 100  # any fit, 640 px high at most, lies whole below it
 
 
 def move_to(where):
@@ -129,7 +137,7 @@ def move_to(where):
     else:
         drag(x + w // 2, middle, border + 60 - (x + w // 2))
         steady()
-        drag(border - 60, middle, -60 - 500)
+        drag(border - 60, middle, -60 - 500, min(0, LAPTOP_HIGHEST - y))
 
 
 first = xdesktop.wait_for(host, lambda: (lambda r: r if r and r[2] > 1 else None)(client()), 60)
