@@ -27,12 +27,11 @@
 #include <memory>
 #include <vector>
 
+#include "besidelaptop.h"
 #include "desktop/gamedisplay.h"
 #include "desktop/hallview.h"
-#include "desktop/processsetup.h"
-#include "look/windows10look.h"
+#include "gamewindows.h"
 #include "src/Bingo.h"
-#include "src/Unit2.h"
 #include "widgets/imagecontrol.h"
 
 namespace {
@@ -146,25 +145,14 @@ void play(TForm1 *f, int balls, bool pending)
 int main(int argc, char *argv[])
 {
     QTemporaryFile config;
-    if (!config.open())
+    if (!beside3840x2160(config))
         return 1;
-    config.write(R"({"windowFrameMargins": true, "screens": [
-        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "uhd", "x": 1366, "y": 0, "width": 3840, "height": 2160, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
 
     QApplication app(argc, argv);
-    Windows10Look::apply(app);
-    ProcessSetup::install();
     const int openings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    auto windows = std::make_unique<GameWindows>();
+    if (!windows->exposed())
         return 1;
     settle();
 
@@ -223,10 +211,9 @@ int main(int argc, char *argv[])
     settle();
 
     // Before the first game: a game window of its own, as at start-up.
-    form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    windows.reset();
+    windows = std::make_unique<GameWindows>();
+    if (!windows->exposed())
         return 1;
     settle();
     std::vector<double> waiting;

@@ -17,13 +17,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
+#include "besidelaptop.h"
 #include "desktop/hallview.h"
-#include "look/windows10look.h"
+#include "gamewindows.h"
 #include "src/Bingo.h"
-#include "src/Unit2.h"
 #include "widgets/imagecontrol.h"
 
 namespace {
@@ -85,29 +84,16 @@ void settle()
 int main(int argc, char *argv[])
 {
     QTemporaryFile config;
-    if (!config.open())
+    if (!beside3840x2160(config))
         return 1;
-    config.write(R"({"windowFrameMargins": true, "screens": [
-        {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "uhd", "x": 1366, "y": 0, "width": 3840, "height": 2160, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
 
     QApplication app(argc, argv);
-    Windows10Look::apply(app);
     const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto form2 = std::make_unique<TForm2>();
-    Form2 = form2.get();
-    TForm1 *f = form1.get();
-    f->show();
-    if (!QTest::qWaitForWindowExposed(f))
+    GameWindows windows;
+    if (!windows.exposed() || !windows.activate())
         return 1;
-    f->activateWindow();
-    if (!QTest::qWaitForWindowActive(f))
-        return 1;
+    TForm1 *f = windows.form1();
     QWindow *window = f->windowHandle();
     QTest::keyClick(window, Qt::Key_F5);
     auto *hall = f->findChild<HallView *>();
