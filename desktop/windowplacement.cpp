@@ -116,8 +116,9 @@ void WindowPlacement::frameMayHaveChanged()
         return;
     const QMargins frame = frameMargins();
     if (frame != m_fittedFrame) {
-        // The first frame it is given: centred again with it.
-        if (m_fittedFrame.isNull()) {
+        // The first frame it is given: centred again with it. (Not a frame
+        // given back, after full screen: the window stays where it was put.)
+        if (!m_framed) {
             m_state = State::Centring;
             m_centringTries = 0;
         }
@@ -206,6 +207,7 @@ void WindowPlacement::fit(bool centre)
     room.freeArea = freeArea(screen);
     room.frame = frameMargins();
     m_fittedFrame = room.frame;
+    m_framed = m_framed || !room.frame.isNull();
     room.ratio = screen->devicePixelRatio();
     room.design = m_designSize;
     QLayout *layout = m_window->layout();

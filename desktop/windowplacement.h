@@ -65,6 +65,7 @@ private:
     QSize m_designSize;
     State m_state = State::Centring;
     QMargins m_fittedFrame; // the frame the last fit was made with
+    bool m_framed = false;  // a fit has been made with a frame
     QRect m_centred;        // where the window was last centred
     int m_centringTries = 0;
     bool m_fitQueued = false;

@@ -6,7 +6,7 @@ largest factor that fits and centred, shows its bands from one edge of the
 screen to the other; a whole game is played by clicks where the scaled
 design draws the buttons and the ball, the number plate as shown after each
 draw read back by tesseract; F11 again gives the window back its place and
-size. With --shots FOLDER, pictures of the screen go there.
+size, from where the player had put it. With --shots FOLDER, pictures of the screen go there.
 
 Usage: fullscreen.py [--shots FOLDER] <scale> <program> [arguments...]
 """
@@ -18,7 +18,7 @@ import tempfile
 from Xlib import display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import check, finish, give_up, started, stop_started
+from checks import LIMIT, check, finish, give_up, started, stop_started
 import layout
 import xdesktop
 
@@ -52,7 +52,26 @@ def settled_rect():
     return xdesktop.settled_rect(d, win)
 
 
-before = settled_rect()
+# Put somewhere else than where it was centred, as a player does: F11 twice
+# must bring it back there, not centre it again.
+def centred_rect():
+    """The window's rectangle once its frame is centred on the screen (up to
+    rounding at the scale), or None."""
+    r = settled_rect()
+    frame = xdesktop.rect_of(d, xdesktop.frame_of(d, win))
+    off = 1 + 2 * scale
+    ok = r and abs(frame[0] + frame[2] / 2 - screen_w / 2) <= off and abs(frame[1] + frame[3] / 2 - screen_h / 2) <= off
+    return r if ok else None
+
+
+centred = xdesktop.wait_for(d, centred_rect, LIMIT)
+if centred is None:
+    give_up("the window is centred on the screen (%s)" % (xdesktop.rect_of(d, win),))
+win.configure(x=centred[0] // 2, y=centred[1] // 2)
+d.sync()
+before = xdesktop.wait_for(d, lambda: (lambda r: r if r and r[:2] != centred[:2] else None)(settled_rect()), LIMIT)
+if before is None:
+    give_up("the window moves from %s when asked to" % (centred,))
 print("window at %s" % (before,), flush=True)
 
 # The design at the screen's pixels.
