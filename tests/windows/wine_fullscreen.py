@@ -15,7 +15,7 @@ import sys
 from Xlib import display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import LIMIT, check, finish, give_up, started, stop_started
+from checks import LIMIT, check, close_and_wait, finish, give_up, started, stop_started
 import layout
 import xdesktop
 
@@ -96,12 +96,7 @@ xdesktop.key(d, "F11")
 back = xdesktop.wait_for(d, lambda: settled_rect() == before, LIMIT)
 check(back, "F11 again gives the window back its place and size %s (%s)" % (before, settled_rect()))
 win = game_window()
-if win is not None:
-    xdesktop.close(d, win)
-try:
-    code = game.wait(LIMIT)
-except subprocess.TimeoutExpired:
-    code = None
+code = None if win is None else close_and_wait(game, lambda: xdesktop.close(d, win), lambda: False, LIMIT)
 check(code == 0, "closing the window ends the program with exit code 0 (%s)" % code)
 stop_started()
 finish()

@@ -17,26 +17,35 @@ puts each window where the program and Wine ask.
   on the laptop, with the last number and the balls collected;
 - F5 closes it again, and closing the game window ends the program.
 
-Judged from the screen, the X windows and the keyboard focus.
-Usage: wine_hall.py <wine-run.sh> <prefix> <tavorin.exe> [<screenshot.png>]
+Judged from the screen, the X windows and the keyboard focus; where the
+view puts each part comes from the program's own layout (the hall-layout
+tool), never worked out here.
+Usage: wine_hall.py <wine-run.sh> <prefix> <tavorin.exe> --layout <hall-layout tool> [<screenshot.png>]
 """
+import argparse
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageChops, ImageDraw
+from PIL import ImageChops
 from Xlib import X, Xatom, display
 from Xlib.ext import xinerama, xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import LIMIT, check, finish, give_up, started, stop_started
+from checks import LIMIT, check, close_and_wait, finish, give_up, started, stop_started
+import hallscreen
 import layout
 import xdesktop
 
-wine_run, prefix, exe = sys.argv[1:4]
-keep = sys.argv[4] if len(sys.argv) > 4 else None
+arguments = argparse.ArgumentParser()
+for name in ("wine_run", "prefix", "exe"):
+    arguments.add_argument(name)
+arguments.add_argument("--layout", required=True)
+arguments.add_argument("keep", nargs="?")
+arguments = arguments.parse_intermixed_args()
+wine_run, prefix, exe, keep = arguments.wine_run, arguments.prefix, arguments.exe, arguments.keep
 LAPTOP, PROJECTOR = (0, 0, 1366, 768), (1366, 0, 1920, 1080)
 DRAWS = 6
 
@@ -118,59 +127,11 @@ def settled_screen():
     return found[0]
 
 
-class Hall:
-    """Where the hall view puts things on `monitor` (as hallview.cpp lays
-    them out): the board on the left, the plate and the ball on the band."""
-
-    def __init__(self, monitor):
-        self.monitor = ox, oy, ow, oh = monitor
-        m = round(oh * 0.025)
-        self.side = min((oh - 2 * m) // 9, int((ow - 3 * m) * 0.6 / 10))
-        self.board = (ox + m, oy + (oh - 9 * self.side) // 2)
-        band_x = self.board[0] + 10 * self.side + m
-        pw = ox + ow - band_x - 2 * m
-        self.ph = min(int(pw * 0.55), (oh - 3 * m) // 2)
-        top = oy + (oh - self.ph - m - min(pw, oh - self.ph - 3 * m, 3 * self.side)) // 2
-        self.plate = (band_x + m, top, band_x + m + pw, top + self.ph)
-
-    def shows(self, image):
-        """Whether the monitor shows the hall view: the band's colour at its
-        right edge, top to bottom, and the game's background on its left."""
-        x, y, w, h = self.monitor
-        band = (0x8E, 0x05, 0x19)
-        near = lambda p, c: all(abs(p[i] - c[i]) <= 3 for i in range(3))
-        return all(near(image.getpixel((x + w - 3, y + v)), band) for v in (2, h // 2, h - 3)) \
-            and near(image.getpixel((x + 3, y + h // 2)), (255, 255, 255))
-
-    def cell(self, n):
-        x, y = self.board[0] + self.side * ((n - 1) % 10), self.board[1] + self.side * ((n - 1) // 10)
-        return (x, y, x + self.side, y + self.side)
-
-    def read(self, image):
-        """The digits tesseract reads on the plate: its inside, the outline
-        left out, in black on white, the digits some 60 px high."""
-        x0, y0, x1, y1 = self.plate
-        inset = 3 + self.ph // 41
-        mask = Image.new("L", (x1 - x0, y1 - y0), 0)
-        ImageDraw.Draw(mask).rounded_rectangle((inset, inset, x1 - x0 - inset, y1 - y0 - inset),
-                                               radius=(y1 - y0) // 2 - inset, fill=255)
-        plate = Image.new("RGB", mask.size, (255, 255, 255))
-        plate.paste(image.crop(self.plate), (0, 0), mask)
-        grey = plate.convert("L").point(lambda v: 255 if v > 160 else 0)
-        factor = max(1, round(self.ph * 0.88 / 60))
-        grey = grey.resize((max(1, grey.width // factor), max(1, grey.height // factor)))
-        path = os.path.join(work, "ocr.png")
-        grey.save(path)
-        out = subprocess.run(["tesseract", path, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
-                             capture_output=True, text=True)
-        return out.stdout.strip()
-
-
 def open_hall(monitor, where):
     """F5, and the checks of the hall view it opens on `monitor` (called
     `where`), the game window staying as it is: the view, or None."""
     before = game_rect()
-    view = Hall(monitor)
+    view = hallscreen.HallScreen(arguments.layout, monitor, work)
     xdesktop.key(d, "F5")
     hall = xdesktop.wait_for(d, hall_window, LIMIT)
     if not check(hall is not None, "F5 opens a second window (%s)" % tops()):
@@ -214,10 +175,22 @@ bar = xdesktop.wait_for(d, lambda: xdesktop.mean_difference(w.grab(layout.BAR), 
 if not check(bar, "with the hall view open, Ctrl+N reaches the game window"):
     give_up("the game to follow")
 w.click(*layout.PLACES["oui"])
-blank = lambda s: len([n for n in range(1, 91)
-                       if ImageChops.difference(s.crop(view.cell(n)), s.crop(view.cell(1))).getbbox() is None])
-up = xdesktop.wait_for(d, lambda: (lambda s: s if blank(s) == 90 else None)(settled_screen()), LIMIT)
-if not check(up is not None, "\"Oui\": the hall view shows the board's 90 blank cells"):
+EMPTY_ROWS = ["".join(str(n) for n in range(10 * row + 1, 10 * row + 11)) for row in range(9)]
+rows = []
+
+
+def empty_board():
+    """The screen once the hall view's board shows its 90 empty cells, as
+    tesseract reads them (in `rows`)."""
+    s = settled_screen()
+    rows[:] = view.empty_rows_read(s)
+    return s if rows == EMPTY_ROWS else None
+
+
+up = xdesktop.wait_for(d, empty_board, LIMIT)
+if not check(up is not None, "\"Oui\": the hall view shows the board's 90 empty cells, each number read back by "
+             "tesseract, row by row (misread rows: %s)"
+             % [(row + 1, r) for row, r in enumerate(rows) if r != EMPTY_ROWS[row]]):
     give_up("a game in the hall view")
 w.move(*layout.NEUTRAL)
 check(xdesktop.wait_for(d, game_has_keyboard, LIMIT), "after the click on \"Oui\", the game window has the keyboard")
@@ -231,14 +204,14 @@ for k in range(1, DRAWS + 1):
                                           else None)(settled_screen()), LIMIT)
     if drawn is None:
         give_up("Space draws ball %d, which the hall view shows" % k)
-    read = view.read(drawn)
+    read = view.read_plate(drawn)
     xdesktop.key(d, "space")
 
     def collected():
         """The screen once Space has put the ball into a cell of both boards."""
         s = settled_screen()
-        mine, theirs = new_cells(last, s, game_cell), new_cells(last, s, view.cell)
-        return (s, mine, theirs) if mine and theirs else None
+        mine, theirs = new_cells(last, s, game_cell), view.changed_cell(last, s)
+        return (s, mine, theirs) if mine and theirs is not None else None
     found = xdesktop.wait_for(d, collected, LIMIT)
     if found is None:
         give_up("Space collects ball %d into both boards" % k)
@@ -246,15 +219,15 @@ for k in range(1, DRAWS + 1):
     numbers.append(mine[0] if len(mine) == 1 else mine)
     if len(mine) != 1 or read != str(mine[0]):
         misread.append((mine, read))
-    if theirs != mine:
+    if [theirs] != mine:
         unfilled.append((mine, theirs))
     if keep and k == DRAWS:
         drawn.save(keep)
 print("balls drawn: %s; the last read back: %s" % (numbers, read), flush=True)
 check(not misread, "after each of %d draws, tesseract reads the game's number in the hall view "
       "(the cell the game filled, and what was read: %s)" % (DRAWS, misread))
-check(not unfilled, "each collect fills the same one cell in the hall view as in the game (game, hall: %s)"
-      % unfilled)
+check(not unfilled, "each collect fills the same one cell in the hall view as in the game, and only that "
+      "(game, hall: %s)" % unfilled)
 close_hall()
 
 # The game window moved to the projector: the hall view goes to the laptop,
@@ -268,17 +241,12 @@ if not check(moved, "the game window goes to the projector when moved there (%s)
 view = open_hall(LAPTOP, "laptop")
 if view is not None:
     s = settled_screen()
-    check(view.read(s) == read, "the hall view on the laptop shows the last number, %s (%s)" % (read, view.read(s)))
-    blank_cell = next(n for n in range(1, 91) if n not in numbers)
-    balls = [n for n in range(1, 91)
-             if ImageChops.difference(s.crop(view.cell(n)), s.crop(view.cell(blank_cell))).getbbox()]
+    check(view.read_plate(s) == read, "the hall view on the laptop shows the last number, %s (%s)"
+          % (read, view.read_plate(s)))
+    balls = [n for n in range(1, 91) if view.holds_ball(s, n)]
     check(balls == sorted(numbers), "its board shows the balls collected, and only those (%s)" % balls)
 close_hall()
-xdesktop.close(d, win)
-try:
-    code = game.wait(LIMIT)
-except subprocess.TimeoutExpired:
-    code = None
+code = close_and_wait(game, lambda: xdesktop.close(d, win), lambda: False, LIMIT)
 check(code == 0, "closing the game window ends the program with exit code 0 (%s)" % code)
 # Wine's own processes gone before the X server they are connected to.
 subprocess.run(["wineserver", "-w"], env=dict(env, WINEPREFIX=prefix), timeout=LIMIT)
