@@ -107,6 +107,7 @@ void FullScreen::enter()
     // The window manager gives a window of fixed size no other.
     m_window->setMinimumSize(0, 0);
     m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_window->setBaseSize(0, 0); // nor sizes counted from its own in increments
     m_window->showFullScreen();
     // Where the platform makes it full screen at once, the size is there
     // already; elsewhere it comes with a resize.

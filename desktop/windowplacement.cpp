@@ -219,6 +219,13 @@ void WindowPlacement::fit(bool centre)
     const QRect placed = WindowFit::clientRect(room, m_window->geometry().topLeft(), centre);
     if (m_window->minimumSize() != placed.size() || m_window->maximumSize() != placed.size())
         m_window->setFixedSize(placed.size());
+    // Qt on X11 declares a resize increment of its scale, rounded (2 device
+    // pixels at 1.75), counted from the base size (0 x 0): a window manager
+    // keeping to it cuts an odd height by a device row, which no widget
+    // covers and nothing repaints. Counted from the size itself, the
+    // increment leaves it whole.
+    if (m_window->baseSize() != placed.size())
+        m_window->setBaseSize(placed.size());
     if (placed != m_window->geometry() || !m_window->testAttribute(Qt::WA_Moved))
         m_window->setGeometry(placed);
     if (centre) {

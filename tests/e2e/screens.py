@@ -36,7 +36,7 @@ import tempfile
 import time
 
 from PIL import Image, ImageChops
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, Xatom, Xutil, display, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import LIMIT, check, finish, give_up, started, stop_started
@@ -230,6 +230,15 @@ def placed(label, area, full=True):
             verdicts.append((want_w - slack <= client[2] <= want_w + SLACK and want_h - slack <= client[3] <= want_h + SLACK,
                              "%s: the client area is %d x %d, the most that fits up to 800 x 640 (wanted %d x %d)"
                              % (label, client[2], client[3], want_w, want_h)))
+        if not wine:
+            # A window manager keeping to the size increment Qt declares
+            # (its scale, rounded) from a base it does not count from cuts
+            # the size asked for by a device row, left unpainted.
+            hints = window.get_wm_normal_hints()
+            asked = (hints.min_width, hints.min_height) if hints and hints.flags & Xutil.PMinSize else None
+            verdicts.append((asked == (client[2], client[3]),
+                             "%s: the client area is %d x %d, the fixed size the window asks for (%s)"
+                             % (label, client[2], client[3], asked)))
         screen_now = settled()
         if rect_of(window) != client:  # it moved while the screen was read
             return None
