@@ -118,9 +118,8 @@ class HallScreen:
         pages = out.stdout.split("\f")
         return [p.strip() for p in pages[:len(paths)]] + [""] * (len(paths) - len(pages))
 
-    def read_plate(self, image):
-        """The digits tesseract reads on the plate in `image`, as one line:
-        the plate's inside, its outline left out, in black on white."""
+    def plate_inside(self, image):
+        """The plate's inside in `image`, its outline left out, on white."""
         x0, y0, x1, y1 = self.plate
         inset = 3 + self.layout["plateStroke"]
         mask = Image.new("L", (x1 - x0, y1 - y0), 0)
@@ -128,6 +127,12 @@ class HallScreen:
                                                radius=(y1 - y0) // 2 - inset, fill=255)
         plate = Image.new("RGB", mask.size, (255, 255, 255))
         plate.paste(image.crop(self.plate), (0, 0), mask)
+        return plate
+
+    def read_plate(self, image):
+        """The digits tesseract reads on the plate in `image`, as one line:
+        the plate's inside, its outline left out, in black on white."""
+        plate = self.plate_inside(image)
         grey = plate.convert("L").point(lambda v: 255 if v > 160 else 0)
         factor = max(1, round(self.layout["numberPixels"] / 60))  # digits some 45 px high
         small = grey.resize((max(1, grey.width // factor), max(1, grey.height // factor)))
@@ -157,9 +162,12 @@ class HallScreen:
         return ["".join(r.split()) for r in self.read_all(lines, 32)]
 
     def last_calls_read(self, image, count):
-        """The digits tesseract reads on the discs of the first `count` last
-        calls, set on one line as the board's rows are, in order."""
-        crops = []
+        """The digits tesseract reads on the plate and then on the discs of
+        the first `count` last calls, set on one line as the board's rows
+        are, in order. The plate's number comes first because tesseract,
+        given a line of one digit alone, reads an 8 as nothing at all."""
+        plate = self.plate_inside(image)
+        crops = [tight(black_on_white(plate, lambda p: sum(p) < 3 * 140), 32)]
         for box in self.layout["lastCallDiscs"][:count]:
             disc = self.on_screen(box)
             mask = Image.new("L", (disc[2] - disc[0], disc[3] - disc[1]), 0)

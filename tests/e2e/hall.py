@@ -198,8 +198,8 @@ for k in range(1, 91):
     if read != number:
         misread.append((number, read))
     if k <= 6:
-        expected = "".join(list(reversed(called))[:5])
-        got = screen.last_calls_read(drawn, min(5, len(called))) if called else ""
+        expected = number + "".join(list(reversed(called))[:5])
+        got = screen.last_calls_read(drawn, min(5, len(called))) if called else number
         if got != expected:
             out_of_order.append((k, expected, got))
         if k == 6 and keep:
