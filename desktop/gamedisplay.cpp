@@ -2,7 +2,6 @@
 #include "desktop/gamedisplay.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
