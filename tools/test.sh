@@ -9,8 +9,16 @@
 # at the lowest priority while the suites before them run, in the time those
 # leave free; so, after them, does the reproducibility test, which builds
 # both once more. Every stage runs; the command fails if any test failed.
+# With --linux, only the first stage: the Debian package and the Linux suites
+# (tools/other-release.sh runs that on the other Debian release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+linux_only=false
+case "${1:-}" in
+    "") ;;
+    --linux) linux_only=true ;;
+    *) echo "usage: $0 [--linux]" >&2; exit 2 ;;
+esac
 tools/setup-debian.sh test
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 failed=()
@@ -43,6 +51,13 @@ cmake --build build
 # a file that says how it ended.
 mkdir -p build/logs
 rm -f build/logs/*.ok build/logs/*.failed
+if $linux_only; then
+    ctest --test-dir build --output-on-failure -j2 -LE windows || failed+=("Linux")
+    stage "Done"
+    [ ${#failed[@]} -eq 0 ] || { echo "Failed: ${failed[*]}" >&2; exit 1; }
+    echo "All stages passed."
+    exit 0
+fi
 nice -n 19 bash -c '
     ended() { if [ "$2" -eq 0 ]; then touch "build/logs/$1.ok"; else touch "build/logs/$1.failed"; fi; }
     { cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORIN_WERROR=ON -DBUILD_TESTING=ON \
