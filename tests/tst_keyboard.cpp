@@ -3,19 +3,25 @@
 #include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QList>
+#include <QObject>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
+#include <QVariant>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
 
 #include "gamewindows.h"
+#include "widgets/propertynames.h"
 
 class tst_Keyboard : public QObject
 {
@@ -45,6 +51,8 @@ private slots:
     void keyBindings_data();
     void keyBindings();
     void everyKeyIsTold();
+    void windowKeysToldHoweverEarlyAsked_data();
+    void windowKeysToldHoweverEarlyAsked();
     void cellNamesFollowTheirPictures();
     void ballCanBePressedThroughAccessibility();
 };
@@ -656,6 +664,64 @@ void tst_Keyboard::everyKeyIsTold()
     told.sort();
     keys.sort();
     QCOMPARE(told.join(QLatin1Char(',')), keys.join(QLatin1Char(',')));
+}
+
+// A window is a window to assistive technology, and tells of the keys it
+// handles for itself, whenever its interface is first asked for: Qt may ask
+// before the form has set its properties (setting the title does, on some
+// versions). Its controls keep interfaces of their own.
+void tst_Keyboard::windowKeysToldHoweverEarlyAsked_data()
+{
+    QTest::addColumn<bool>("askedFirst"); // the interface asked for before the keys are set
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("asked before its keys") << true << "F11; F5";
+    QTest::newRow("asked after its keys") << false << "F11; F5";
+    QTest::newRow("no keys") << true << "";
+}
+
+void tst_Keyboard::windowKeysToldHoweverEarlyAsked()
+{
+    QFETCH(bool, askedFirst);
+    QFETCH(QString, keys);
+    GameWindows game; // the program's accessibility in place
+    QWidget window;
+    QWidget control(&window);
+    if (askedFirst) {
+        QVERIFY(accessible(&window));
+        QVERIFY(accessible(&control));
+    }
+    window.setProperty(PropertyNames::accessibleShortcut, keys);
+    QAccessibleInterface *iface = accessible(&window);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), int(QAccessible::Window));
+    QCOMPARE(int(accessible(&control)->role()), int(QAccessible::Client));
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    if (keys.isEmpty()) {
+        QVERIFY(!actions->actionNames().contains(toggle));
+        QCOMPARE(iface->text(QAccessible::Accelerator), QString());
+        return;
+    }
+    QVERIFY(actions->actionNames().contains(toggle));
+    QCOMPARE(actions->keyBindingsForAction(toggle), (QStringList{QStringLiteral("F11"), QStringLiteral("F5")}));
+    QCOMPARE(iface->text(QAccessible::Accelerator), QStringLiteral("F11; F5"));
+    // The action is the first key, as the window gets it.
+    QList<int> pressed;
+    struct KeyRecorder : QObject
+    {
+        QList<int> *pressed;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                pressed->append(static_cast<QKeyEvent *>(event)->key());
+            return false;
+        }
+    } recorder;
+    recorder.pressed = &pressed;
+    window.installEventFilter(&recorder);
+    actions->doAction(toggle);
+    QCOMPARE(pressed, QList<int>{Qt::Key_F11});
 }
 
 void tst_Keyboard::cellNamesFollowTheirPictures()
