@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QRegion>
 #include <QSet>
 #include <QStringList>
@@ -21,6 +22,7 @@
 #include <utility>
 
 #include "gamewindows.h"
+#include "widgets/accessibleshortcut.h"
 #include "widgets/propertynames.h"
 
 class tst_Keyboard : public QObject
@@ -53,6 +55,8 @@ private slots:
     void everyKeyIsTold();
     void windowKeysToldHoweverEarlyAsked_data();
     void windowKeysToldHoweverEarlyAsked();
+    void captionsReadAsQtReadsThem_data();
+    void captionsReadAsQtReadsThem();
     void cellNamesFollowTheirPictures();
     void ballCanBePressedThroughAccessibility();
 };
@@ -722,6 +726,50 @@ void tst_Keyboard::windowKeysToldHoweverEarlyAsked()
     window.installEventFilter(&recorder);
     actions->doAction(toggle);
     QCOMPARE(pressed, QList<int>{Qt::Key_F11});
+}
+
+// A caption reads to assistive technology as it does on Qt's own buttons:
+// the "&" that marks the mnemonic goes, "&&" is one "&", and the mnemonic is
+// the accelerator of a control the window gives no key for.
+void tst_Keyboard::captionsReadAsQtReadsThem_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("isDefault");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("mnemonic") << "&Oui" << false << "Oui";
+    QTest::newRow("doubled") << "Rock && roll" << false << "Rock & roll";
+    QTest::newRow("doubled, then mnemonic") << "a&&b&c" << false << "a&bc";
+    QTest::newRow("doubled at the end") << "x&&&" << false << "x&&";
+    QTest::newRow("lone") << "&" << false << "&";
+    QTest::newRow("last") << "Oui&" << false << "Oui&";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("default button") << "OK" << true << "OK";
+}
+
+void tst_Keyboard::captionsReadAsQtReadsThem()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, isDefault);
+    QFETCH(QString, name);
+    GameWindows game; // the program's accessibility in place
+    QWidget window;
+    QPushButton ours(caption, &window);
+    // A checkable button keeps Qt's own interface (checkable before Qt may
+    // ask for it, as the caption is set).
+    QPushButton qts(&window);
+    qts.setCheckable(true);
+    qts.setText(caption);
+    ours.setDefault(isDefault);
+    qts.setDefault(isDefault);
+    QAccessibleInterface *mine = accessible(&ours);
+    QAccessibleInterface *theirs = accessible(&qts);
+    QVERIFY(dynamic_cast<AccessibleShortcut::PressableInterface *>(mine));
+    QVERIFY(!dynamic_cast<AccessibleShortcut::PressableInterface *>(theirs));
+    QCOMPARE(mine->text(QAccessible::Name), theirs->text(QAccessible::Name));
+    QCOMPARE(mine->text(QAccessible::Name), name);
+    QCOMPARE(mine->text(QAccessible::Accelerator), theirs->text(QAccessible::Accelerator));
+    QCOMPARE(mine->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList());
 }
 
 void tst_Keyboard::cellNamesFollowTheirPictures()

@@ -31,6 +31,36 @@ QList<QKeySequence> keysOf(const QObject *control)
     return keys;
 }
 
+// `caption` as it reads: an "&" marks the next character as the mnemonic and
+// goes, so that "&&" reads as one "&"; an "&" with nothing after it stays.
+// The same reading as Qt gives its own buttons.
+QString withoutMnemonicMarks(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text += caption.at(i);
+    }
+    return text;
+}
+
+// The accelerator that `caption` gives its control, as Qt tells of its own
+// buttons': Alt and the character after the first "&" that is not "&&", as
+// written.
+QString mnemonicOf(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + caption.at(i + 1);
+        ++i;
+    }
+    return QString();
+}
+
 // A top-level form: a window whose class is QWidget itself or made straight
 // on it, for which Qt has no interface of its own but a plain client.
 bool isForm(const QObject *object)
@@ -58,13 +88,13 @@ public:
         case QAccessible::Name:
             if (!button()->accessibleName().isEmpty())
                 return button()->accessibleName();
-            return QString(button()->text()).remove(QLatin1Char('&'));
+            return withoutMnemonicMarks(button()->text());
         case QAccessible::Accelerator:
             if (const QStringList keys = AccessibleShortcut::keyBindings(button()); !keys.isEmpty())
                 return keys.first();
             if (button()->isDefault())
                 return QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
-            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+            return mnemonicOf(button()->text());
         default:
             return QAccessibleWidget::text(t);
         }
