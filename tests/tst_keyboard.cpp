@@ -148,7 +148,9 @@ void tst_Keyboard::keysDoWhatTheClicksDo_data()
                         {"F1", Qt::Key_F1, Qt::NoModifier}};
     struct State { const char *name; bool space, ctrlN, escape; };
     const State states[] = {
-        {"idle", false, true, false},
+        // The focused "Nouveau", where the keyboard starts, takes Space: it
+        // asks, and "Non" has the focus then.
+        {"idle", true, true, false},
         {"ready", true, true, false},
         {"pending", true, true, false},
         {"over", false, true, false},
@@ -193,9 +195,11 @@ void tst_Keyboard::keysDoWhatTheClicksDo()
         QWidget *control = nullptr;
         switch (key) {
         case Qt::Key_Space:
-            control = f->ToolBar4->isVisible() ? f->Button4
-                      : f->Image91->isVisible() ? static_cast<QWidget *>(f->Image91)
-                                                 : f->Button2;
+            // The focused button takes it, else the window gives the next step.
+            if (auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
+                control = focused;
+            else
+                control = f->Image91->isVisible() ? static_cast<QWidget *>(f->Image91) : f->Button2;
             break;
         case Qt::Key_N: control = f->Button1; break;
         case Qt::Key_Escape: control = f->Button4; break;
@@ -248,7 +252,10 @@ void tst_Keyboard::focusedButtonsTakeSpace()
     QVERIFY(w.activate());
     TForm1 *f = w.form1();
     MessageBoxDismisser dismisser(f);
-    key(f, Qt::Key_Tab);
+    // The keyboard starts on "Nouveau", and a screen reader is told so.
+    QCOMPARE(QApplication::focusWidget(), f->Button1);
+    QVERIFY(accessible(f->Button1)->state().focused);
+    QVERIFY(!accessible(f)->state().focused);
     key(f, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->Button5);
     key(f, Qt::Key_Space);
