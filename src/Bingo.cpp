@@ -112,7 +112,13 @@ TForm1::TForm1(QWidget *parent)
                              static_cast<QWidget *>(Button3), static_cast<QWidget *>(Button4),
                              static_cast<QWidget *>(Button5), static_cast<QWidget *>(Image91)})
         control->installEventFilter(this);
-    setFocus();
+    // The keyboard starts on the first step, "Nouveau", as it comes back
+    // there when the question is answered "Non" before any game. A screen
+    // reader follows the focus from a control, which it announces, rather
+    // than from the window: from a window it looks for the focused control
+    // only at the first key, by when that key may have moved the focus on
+    // (Ctrl+N to "Non"), and the move would go unsaid.
+    Button1->setFocus(Qt::OtherFocusReason);
 
     FormCreate();
 }

@@ -3,19 +3,27 @@
 #include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QList>
+#include <QObject>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QRegion>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
+#include <QVariant>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
 
 #include "gamewindows.h"
+#include "widgets/accessibleshortcut.h"
+#include "widgets/propertynames.h"
 
 class tst_Keyboard : public QObject
 {
@@ -45,6 +53,10 @@ private slots:
     void keyBindings_data();
     void keyBindings();
     void everyKeyIsTold();
+    void windowKeysToldHoweverEarlyAsked_data();
+    void windowKeysToldHoweverEarlyAsked();
+    void captionsReadAsQtReadsThem_data();
+    void captionsReadAsQtReadsThem();
     void cellNamesFollowTheirPictures();
     void ballCanBePressedThroughAccessibility();
 };
@@ -136,7 +148,9 @@ void tst_Keyboard::keysDoWhatTheClicksDo_data()
                         {"F1", Qt::Key_F1, Qt::NoModifier}};
     struct State { const char *name; bool space, ctrlN, escape; };
     const State states[] = {
-        {"idle", false, true, false},
+        // The focused "Nouveau", where the keyboard starts, takes Space: it
+        // asks, and "Non" has the focus then.
+        {"idle", true, true, false},
         {"ready", true, true, false},
         {"pending", true, true, false},
         {"over", false, true, false},
@@ -181,9 +195,11 @@ void tst_Keyboard::keysDoWhatTheClicksDo()
         QWidget *control = nullptr;
         switch (key) {
         case Qt::Key_Space:
-            control = f->ToolBar4->isVisible() ? f->Button4
-                      : f->Image91->isVisible() ? static_cast<QWidget *>(f->Image91)
-                                                 : f->Button2;
+            // The focused button takes it, else the window gives the next step.
+            if (auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
+                control = focused;
+            else
+                control = f->Image91->isVisible() ? static_cast<QWidget *>(f->Image91) : f->Button2;
             break;
         case Qt::Key_N: control = f->Button1; break;
         case Qt::Key_Escape: control = f->Button4; break;
@@ -236,7 +252,10 @@ void tst_Keyboard::focusedButtonsTakeSpace()
     QVERIFY(w.activate());
     TForm1 *f = w.form1();
     MessageBoxDismisser dismisser(f);
-    key(f, Qt::Key_Tab);
+    // The keyboard starts on "Nouveau", and a screen reader is told so.
+    QCOMPARE(QApplication::focusWidget(), f->Button1);
+    QVERIFY(accessible(f->Button1)->state().focused);
+    QVERIFY(!accessible(f)->state().focused);
     key(f, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->Button5);
     key(f, Qt::Key_Space);
@@ -656,6 +675,108 @@ void tst_Keyboard::everyKeyIsTold()
     told.sort();
     keys.sort();
     QCOMPARE(told.join(QLatin1Char(',')), keys.join(QLatin1Char(',')));
+}
+
+// A window is a window to assistive technology, and tells of the keys it
+// handles for itself, whenever its interface is first asked for: Qt may ask
+// before the form has set its properties (setting the title does, on some
+// versions). Its controls keep interfaces of their own.
+void tst_Keyboard::windowKeysToldHoweverEarlyAsked_data()
+{
+    QTest::addColumn<bool>("askedFirst"); // the interface asked for before the keys are set
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("asked before its keys") << true << "F11; F5";
+    QTest::newRow("asked after its keys") << false << "F11; F5";
+    QTest::newRow("no keys") << true << "";
+}
+
+void tst_Keyboard::windowKeysToldHoweverEarlyAsked()
+{
+    QFETCH(bool, askedFirst);
+    QFETCH(QString, keys);
+    GameWindows game; // the program's accessibility in place
+    QWidget window;
+    QWidget control(&window);
+    if (askedFirst) {
+        QVERIFY(accessible(&window));
+        QVERIFY(accessible(&control));
+    }
+    window.setProperty(PropertyNames::accessibleShortcut, keys);
+    QAccessibleInterface *iface = accessible(&window);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), int(QAccessible::Window));
+    QCOMPARE(int(accessible(&control)->role()), int(QAccessible::Client));
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    if (keys.isEmpty()) {
+        QVERIFY(!actions->actionNames().contains(toggle));
+        QCOMPARE(iface->text(QAccessible::Accelerator), QString());
+        return;
+    }
+    QVERIFY(actions->actionNames().contains(toggle));
+    QCOMPARE(actions->keyBindingsForAction(toggle), (QStringList{QStringLiteral("F11"), QStringLiteral("F5")}));
+    QCOMPARE(iface->text(QAccessible::Accelerator), QStringLiteral("F11; F5"));
+    // The action is the first key, as the window gets it.
+    QList<int> pressed;
+    struct KeyRecorder : QObject
+    {
+        QList<int> *pressed;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                pressed->append(static_cast<QKeyEvent *>(event)->key());
+            return false;
+        }
+    } recorder;
+    recorder.pressed = &pressed;
+    window.installEventFilter(&recorder);
+    actions->doAction(toggle);
+    QCOMPARE(pressed, QList<int>{Qt::Key_F11});
+}
+
+// A caption reads to assistive technology as it does on Qt's own buttons:
+// the "&" that marks the mnemonic goes, "&&" is one "&", and the mnemonic is
+// the accelerator of a control the window gives no key for.
+void tst_Keyboard::captionsReadAsQtReadsThem_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("isDefault");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("mnemonic") << "&Oui" << false << "Oui";
+    QTest::newRow("doubled") << "Rock && roll" << false << "Rock & roll";
+    QTest::newRow("doubled, then mnemonic") << "a&&b&c" << false << "a&bc";
+    QTest::newRow("doubled at the end") << "x&&&" << false << "x&&";
+    QTest::newRow("lone") << "&" << false << "&";
+    QTest::newRow("last") << "Oui&" << false << "Oui&";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("default button") << "OK" << true << "OK";
+}
+
+void tst_Keyboard::captionsReadAsQtReadsThem()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, isDefault);
+    QFETCH(QString, name);
+    GameWindows game; // the program's accessibility in place
+    QWidget window;
+    QPushButton ours(caption, &window);
+    // A checkable button keeps Qt's own interface (checkable before Qt may
+    // ask for it, as the caption is set).
+    QPushButton qts(&window);
+    qts.setCheckable(true);
+    qts.setText(caption);
+    ours.setDefault(isDefault);
+    qts.setDefault(isDefault);
+    QAccessibleInterface *mine = accessible(&ours);
+    QAccessibleInterface *theirs = accessible(&qts);
+    QVERIFY(dynamic_cast<AccessibleShortcut::PressableInterface *>(mine));
+    QVERIFY(!dynamic_cast<AccessibleShortcut::PressableInterface *>(theirs));
+    QCOMPARE(mine->text(QAccessible::Name), theirs->text(QAccessible::Name));
+    QCOMPARE(mine->text(QAccessible::Name), name);
+    QCOMPARE(mine->text(QAccessible::Accelerator), theirs->text(QAccessible::Accelerator));
+    QCOMPARE(mine->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList());
 }
 
 void tst_Keyboard::cellNamesFollowTheirPictures()

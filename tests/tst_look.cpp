@@ -204,7 +204,10 @@ void tst_Look::screens()
                           f->Button2->mapTo(f, f->Button2->rect().center()));
         QTRY_VERIFY(f->Button2->isDown());
     } else if (state == QLatin1String("focused")) {
-        QTest::keyClick(f->windowHandle(), Qt::Key_Tab); // the keyboard in use: focus frames show
+        // "Nouveau" focused with Tab, from the window: the keyboard in use,
+        // focus frames show, and the caption shading that Tab alone gives.
+        f->setFocus();
+        QTest::keyClick(f->windowHandle(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), f->Button1);
     } else if (state == QLatin1String("cued")) {
         QTest::keyClick(f->windowHandle(), Qt::Key_Control);

@@ -8,6 +8,8 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMenu>
+#include <QMetaObject>
+#include <QObject>
 #include <QPushButton>
 #include <QString>
 #include <QVariant>
@@ -19,11 +21,54 @@
 namespace {
 
 // The keys in `control`'s property (a list in Qt's portable text, "; "
-// between two keys).
+// between two keys); none when it is unset (Qt reads an empty text as one
+// empty key).
 QList<QKeySequence> keysOf(const QObject *control)
 {
-    return QKeySequence::listFromString(control->property(PropertyNames::accessibleShortcut).toString(),
-                                        QKeySequence::PortableText);
+    QList<QKeySequence> keys = QKeySequence::listFromString(
+        control->property(PropertyNames::accessibleShortcut).toString(), QKeySequence::PortableText);
+    keys.removeAll(QKeySequence());
+    return keys;
+}
+
+// `caption` as it reads: an "&" marks the next character as the mnemonic and
+// goes, so that "&&" reads as one "&"; an "&" with nothing after it stays.
+// The same reading as Qt gives its own buttons.
+QString withoutMnemonicMarks(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text += caption.at(i);
+    }
+    return text;
+}
+
+// The accelerator that `caption` gives its control, as Qt tells of its own
+// buttons': Alt and the character after the first "&" that is not "&&", as
+// written.
+QString mnemonicOf(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + caption.at(i + 1);
+        ++i;
+    }
+    return QString();
+}
+
+// A top-level form: a window whose class is QWidget itself or made straight
+// on it, for which Qt has no interface of its own but a plain client.
+bool isForm(const QObject *object)
+{
+    if (!object || !object->isWidgetType() || !static_cast<const QWidget *>(object)->isWindow())
+        return false;
+    const QMetaObject *meta = object->metaObject();
+    return meta == &QWidget::staticMetaObject || meta->superClass() == &QWidget::staticMetaObject;
 }
 
 // A plain push button as assistive technology sees it, with the window's
@@ -43,13 +88,13 @@ public:
         case QAccessible::Name:
             if (!button()->accessibleName().isEmpty())
                 return button()->accessibleName();
-            return QString(button()->text()).remove(QLatin1Char('&'));
+            return withoutMnemonicMarks(button()->text());
         case QAccessible::Accelerator:
             if (const QStringList keys = AccessibleShortcut::keyBindings(button()); !keys.isEmpty())
                 return keys.first();
             if (button()->isDefault())
                 return QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
-            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+            return mnemonicOf(button()->text());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -71,10 +116,14 @@ private:
     QPushButton *button() const { return static_cast<QPushButton *>(object()); }
 };
 
-// A window that handles keys of its own, for no control (full screen, the
-// hall view), as assistive technology sees it: its toggle action, with those
-// keys as its bindings, the first one the action's own. The window lists its
-// children but those kept out of the tree (see AccessibleHidden).
+// A form as assistive technology sees it: a window (a frame on the desktop's
+// bus). A form that handles keys of its own, for no control (full screen, the
+// hall view), also has its toggle action, with those keys as its bindings,
+// the first one the action's own. The property is read when asked: Qt may
+// ask for the window's interface before the form has its properties (its
+// title already does), and the interface it gets stays the window's.
+// The window lists its children but those kept out of the tree (see
+// AccessibleHidden).
 class ShortcutWindowAccessible : public AccessibleHidden::ParentInterface
 {
 public:
@@ -85,14 +134,17 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Accelerator)
+        if (t == QAccessible::Accelerator && hasKeys())
             return QKeySequence::listToString(keysOf(widget()), QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override
     {
-        return QAccessibleWidget::actionNames() << toggleAction();
+        QStringList names = QAccessibleWidget::actionNames();
+        if (hasKeys())
+            names << toggleAction();
+        return names;
     }
 
     void doAction(const QString &actionName) override
@@ -116,12 +168,15 @@ public:
             return AccessibleShortcut::keyBindings(widget());
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
+
+private:
+    bool hasKeys() const { return !keysOf(widget()).isEmpty(); }
 };
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    if (object && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow()
-        && !object->property(PropertyNames::accessibleShortcut).toString().isEmpty())
+    // Every form, whatever it holds when first asked for.
+    if (isForm(object))
         return new ShortcutWindowAccessible(static_cast<QWidget *>(object));
     // Every plain push button: its interface may be asked for before the
     // property is set, and it reads the property when asked.

@@ -18,8 +18,9 @@ class QWidget;
 // accelerator text.
 namespace AccessibleShortcut {
 
-// Installs the accessibility factory for plain push buttons, which reads
-// the property; once is enough.
+// Installs the accessibility factory for plain push buttons and for forms
+// (top-level windows made on QWidget), which read the property when asked;
+// once is enough.
 void install();
 
 // The keys in `control`'s property, in the platform's text form: the key

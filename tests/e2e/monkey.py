@@ -90,20 +90,20 @@ def read_state():
         for child in acc:
             if child is None:
                 continue
-            role, label = child.getRoleName(), child.name or ""
+            role, label = child.getRole(), child.name or ""
             shown, live = states(child)
-            if role in ("dialog", "alert") and shown:
+            if role in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and shown:
                 s["dialog"] = True
-            if role == "push button":
+            if role == pyatspi.ROLE_PUSH_BUTTON:
                 if (child.description or "") == "Cliquez pour la ranger":
                     s["objects"]["ball"] = child
                 elif label in ("Tirer un numéro", "Nouveau", "Oui", "Non"):
                     s["objects"][label] = child
-            if role == "image" and label.startswith("Boule ") and shown:
+            if role == pyatspi.ROLE_IMAGE and label.startswith("Boule ") and shown:
                 s["cells"].append(int(label[6:]))
-            elif role == "image" and label == "Case vide" and shown:
+            elif role == pyatspi.ROLE_IMAGE and label == "Case vide" and shown:
                 s["blank"] += 1
-            elif role == "push button" and shown:
+            elif role == pyatspi.ROLE_PUSH_BUTTON and shown:
                 if label.startswith("Boule "):
                     s["ball"] = int(label[6:])
                     s["places"]["ball"] = child

@@ -31,6 +31,7 @@ import subprocess
 import sys
 
 import pyatspi
+from gi.repository import Gio, GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import LIMIT, check, finish, give_up, started, stop_started, wait_until
@@ -89,6 +90,36 @@ with open(os.path.join(own_pgrep, "pgrep"), "w") as f:
 os.chmod(os.path.join(own_pgrep, "pgrep"), 0o755)
 orca_env = dict(os.environ, PATH=own_pgrep + os.pathsep + os.environ["PATH"])
 
+def accessibility_bus():
+    """A connection of our own to the desktop's accessibility bus."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+
+def listened_events(bus, pid):
+    """The events that the process `pid` has asked the accessibility
+    registry for: the registry sends them on to it from then on."""
+    def call(name, path, interface, method, args, reply):
+        return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply),
+                             Gio.DBusCallFlags.NONE, -1, None).unpack()
+    try:
+        registered = call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                          "GetRegisteredEvents", None, "(a(ss))")[0]
+        events = []
+        for sender, event in registered:
+            owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "GetConnectionUnixProcessID", GLib.Variant("(s)", (sender,)), "(u)")[0]
+            if owner == pid:
+                events.append(event)
+        return events
+    except GLib.Error:  # a listener gone meanwhile
+        return []
+
+
 SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)")
 
 
@@ -108,14 +139,24 @@ class Orca:
             self.proc = subprocess.Popen(["orca", "--debug-file=" + self.path], env=orca_env,
                                          stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
         started.append(self.proc)
-        # Listening: its event listeners are registered and its event loop runs.
-        wait_until(lambda: self.proc.poll() is not None or "ORCA: Starting registry" in self.text(), LIMIT)
+        # Listening: the registry sends it the focus changes, whatever its
+        # log calls that moment; what comes before its event loop runs
+        # waits on the bus for it.
+        bus = accessibility_bus()
+        wait_until(lambda: self.proc.poll() is not None or self.listening(bus), LIMIT)
         if self.proc.poll() is not None:
             with open(self.output, encoding="utf-8", errors="replace") as out:
                 said = " ".join(out.read().split())[-400:]
             give_up("Orca starts and listens (it quit, exit %d: %s)" % (self.proc.returncode, said))
-        if "ORCA: Starting registry" not in self.text():
+        if not self.listening(bus):
             give_up("Orca starts and listens (not within %d s)" % LIMIT)
+        bus.close_sync(None)
+
+    def listening(self, bus):
+        # In the bus's own words: the focus changes, alone or among all the
+        # state changes.
+        return any(e.lower() in ("object:statechanged:focused", "object:statechanged:")
+                   for e in listened_events(bus, self.proc.pid))
 
     def text(self):
         try:
@@ -213,10 +254,10 @@ def active_window():
 if not wait_until(active_window, LIMIT):
     give_up("the game window is active in the accessibility tree")
 # The controls the steps look at, found once.
-draw_button = find(lambda a: a.getRoleName() == "push button" and a.name == "Tirer un numéro")
-no_button = find(lambda a: a.getRoleName() == "push button" and a.name == "Non")
+draw_button = find(lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Tirer un numéro")
+no_button = find(lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Non")
 plate_label = find(lambda a: a.description == "Dernier numéro tiré")
-ball_button = find(lambda a: a.getRoleName() == "push button" and a.description == "Cliquez pour la ranger")
+ball_button = find(lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.description == "Cliquez pour la ranger")
 if not (draw_button and no_button and plate_label and ball_button):
     give_up("the tree has the draw button, \"Non\", the number plate and the ball (%s)"
             % [bool(x) for x in (draw_button, no_button, plate_label, ball_button)])
@@ -238,7 +279,7 @@ def ball_in():
 
 
 def help_shown():
-    return find(lambda a: a.getRoleName() in ("dialog", "alert") and showing(a))
+    return find(lambda a: a.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and showing(a))
 
 
 def press(acc):
@@ -273,7 +314,7 @@ def screen_size():
 def windows_on_the_bus():
     """The program's windows on the bus, as (role, name, showing)."""
     app = application()
-    return None if app is None else [(w.getRoleName(), w.name, showing(w)) for w in app if w is not None]
+    return None if app is None else [(w.getRole(), w.name, showing(w)) for w in app if w is not None]
 
 
 # The game window's keys, as the bus tells them: its toggle action's key
@@ -314,7 +355,7 @@ if mode == "--hall":
     # The game window keeps the keyboard: the hall view never takes it.
     if not wait_until(active_window, LIMIT):
         give_up("the game window is still active in the accessibility tree")
-    check(windows_on_the_bus() == listed and [w for w in listed if w[2]] == [("frame", "Tavorin !", True)],
+    check(windows_on_the_bus() == listed and [w for w in listed if w[2]] == [(pyatspi.ROLE_FRAME, "Tavorin !", True)],
           "with the hall view open, the bus lists one window of the program, as before F5 (%s)" % windows_on_the_bus())
 
 
@@ -352,7 +393,7 @@ def walk_tree(when):
             here = s.contains(pyatspi.STATE_SHOWING) or s.contains(pyatspi.STATE_VISIBLE)
             if hidden and here:
                 found.append("%s '%s'" % (child.getRoleName(), child.name))
-            if re.fullmatch(r"[0-9]{1,2}", child.name or "") and child.getRoleName() in ("list item", "table cell"):
+            if re.fullmatch(r"[0-9]{1,2}", child.name or "") and child.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL):
                 found.append("pool item '%s'" % child.name)
             walk(child, hidden or not s.contains(pyatspi.STATE_SHOWING))
     if app is not None:
@@ -400,12 +441,12 @@ for _ in range(86):
     if not path_ok:
         break
 app = application()
-collected = len(pyatspi.findAllDescendants(app, lambda a: a.getRoleName() == "image" and a.name.startswith("Boule ")))
+collected = len(pyatspi.findAllDescendants(app, lambda a: a.getRole() == pyatspi.ROLE_IMAGE and a.name.startswith("Boule ")))
 check(path_ok and collected == 89, "the click path draws and collects up to 89 balls (%d)" % collected)
 if mode == "--fullscreen":
     check(geometry(window) == (0, 0, *screen_size()), "the game window stays full screen (%s)" % (geometry(window),))
 if mode == "--hall":
-    check(hall_view() and [w for w in windows_on_the_bus() if w[2]] == [("frame", "Tavorin !", True)],
+    check(hall_view() and [w for w in windows_on_the_bus() if w[2]] == [(pyatspi.ROLE_FRAME, "Tavorin !", True)],
           "the hall view stays open, and the bus lists one window showing (%s)" % windows_on_the_bus())
 orca = Orca("orca-2.debug")
 orcas.append(orca)

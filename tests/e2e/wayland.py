@@ -89,12 +89,12 @@ def find_where(match):
 
 def find(role, label):
     """The first control of `role` named `label` that is showing."""
-    return find_where(lambda c: c.getRoleName() == role and (c.name or "") == label)
+    return find_where(lambda c: c.getRole() == role and (c.name or "") == label)
 
 
 def find_ball():
     """The ball to put away, while it shows."""
-    return find_where(lambda c: c.getRoleName() == "push button" and (c.name or "").startswith("Boule "))
+    return find_where(lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and (c.name or "").startswith("Boule "))
 
 
 def live(control):
@@ -102,7 +102,7 @@ def live(control):
 
 
 def press(label):
-    control = find("push button", label)
+    control = find(pyatspi.ROLE_PUSH_BUTTON, label)
     if control is None:
         return False
     action = control.queryAction()
@@ -199,7 +199,7 @@ def judge(label, image):
     return (win[0], top, win[2], bottom + bottom_h)
 
 
-if not wait_until(lambda: find("push button", "Nouveau") is not None, 60):
+if not wait_until(lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Nouveau") is not None, 60):
     give_up("the game window comes up in the accessibility tree")
 on = wait_until(platform, 10)
 if native:
@@ -218,11 +218,11 @@ if image is None:
 judge("at start", image)
 
 check(press("Nouveau"), "the accessible action presses \"Nouveau\"")
-if not check(wait_until(lambda: find("push button", "Oui") is not None, 20), "the confirmation bar comes up"):
+if not check(wait_until(lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Oui") is not None, 20), "the confirmation bar comes up"):
     give_up("the game goes on")
 judge("confirmation bar up", settled())
 press("Oui")
-check(wait_until(lambda: live(find("push button", "Tirer un numéro")), 20), "\"Oui\" starts a game")
+check(wait_until(lambda: live(find(pyatspi.ROLE_PUSH_BUTTON, "Tirer un numéro")), 20), "\"Oui\" starts a game")
 before = settled()
 press("Tirer un numéro")
 
@@ -241,9 +241,9 @@ if check(ball is not None, "a draw shows the ball"):
     action.doAction(0)
     check(wait_until(lambda: find_ball() is None, 20), "the ball's action puts it away")
 press("Nouveau")
-if check(wait_until(lambda: find("push button", "Non") is not None, 20), "the bar comes up again"):
+if check(wait_until(lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Non") is not None, 20), "the bar comes up again"):
     press("Non")
-    check(wait_until(lambda: find("push button", "Non") is None, 20), "\"Non\" answers the bar")
+    check(wait_until(lambda: find(pyatspi.ROLE_PUSH_BUTTON, "Non") is None, 20), "\"Non\" answers the bar")
     judge("bar answered", settled())
 
 if os.environ.get("TAVORIN_WAYLAND_SHOT"):
