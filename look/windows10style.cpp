@@ -41,8 +41,9 @@ struct Metrics
     int focusFrame;         // a push button's edge while its focus frame shows
     int dialogButtonMargin; // Windows' room beside a dialog button's caption, each side
     QSize dialogButton;     // Windows' smallest dialog button
+    int messageBoxIcon;     // Windows' icon of a message box, a system icon (SM_CXICON)
 };
-constexpr Metrics metrics{1, 2, 6, QSize(75, 23)};
+constexpr Metrics metrics{1, 2, 6, QSize(75, 23), 32};
 
 // A size of the look at the design's `factor`, in whole pixels, so that an
 // edge stays sharp at any factor.
@@ -365,6 +366,8 @@ int Windows10Style::pixelMetric(PixelMetric metric, const QStyleOption *option, 
         if (inDialogButtonBox(widget))
             return 2 * scaled(metrics.dialogButtonMargin, DesignScale::of(widget));
         break;
+    case PM_MessageBoxIconSize: // Fusion's is 48; QMessageBox asks it with the box as the widget
+        return scaled(metrics.messageBoxIcon, DesignScale::of(widget));
     default:
         break;
     }

@@ -14,7 +14,7 @@ class QWidget;
 // - push buttons with a one-pixel frame, lighter and blue-edged under the
 //   mouse, darker while pressed, greyed while disabled; a two-pixel blue
 //   frame marks the focused one once the keyboard has been used in its window;
-// - dialog buttons at least 75 x 23;
+// - dialog buttons at least 75 x 23, and message boxes' icons 32 x 32;
 // - the plain bands of ToolBar and the plain panel of OpacityPanel.
 // It draws through Qt's seams, over Fusion's composition of each control; its
 // colours are those of Windows10Look's palette, its sizes those of one table,

@@ -25,6 +25,22 @@ src=$out/src/tavorin-$version
 mkdir -p "$src"
 tools/copy-tree.sh "$root" "$src"
 cp -r "$src/packaging/debian" "$src/debian"
+# packaging/debian/control names the newest version of Debian's policy that
+# the package has been checked against. A release whose policy is older
+# (Debian 12's is 4.6.2) knows no such version, and its lintian says so: the
+# source package built there names the newest one that the release's lintian
+# knows, from lintian's own list of the policy's versions.
+standards=$(sed -n 's/^Standards-Version: *//p' "$src/debian/control")
+policy=/usr/share/lintian/data/debian-policy/releases.json
+if [ -f "$policy" ]; then
+    known=$(python3 -c 'import json, sys
+versions = [tuple(map(int, r["version"].split(".")))[:3] for r in json.load(open(sys.argv[1]))["releases"]]
+print(".".join(map(str, max(versions))))' "$policy")
+    if dpkg --compare-versions "$known" lt "$standards"; then
+        sed -i "s/^Standards-Version: .*/Standards-Version: $known/" "$src/debian/control"
+        echo "Standards-Version: $known, this release's policy (packaging/debian/control has $standards)"
+    fi
+fi
 find "$src" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # The source package and the binary ones; the QtTest suites run in between

@@ -50,13 +50,27 @@ check "Package is tavorin" same "$(field Package)" "tavorin"
 check "Version is $version" same "$(field Version)" "$version"
 check "Section is games" same "$(field Section)" "games"
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort)
-check "Depends names the Qt runtime libraries it links" \
-    bash -c 'for p in libqt6core6 libqt6gui6 libqt6widgets6; do grep -qx "$p" <<<"$1" || exit 1; done' _ "$depends"
+# The Qt libraries the program links, and the packages of this release that
+# hold them: their names change from one release to the next (Debian 13's
+# Qt Core is in libqt6core6t64).
+qt_libraries=$(readelf -dW "$work/stage/usr/games/tavorin" | sed -n 's/.*(NEEDED).*\[\(libQt6[^]]*\)\]$/\1/p')
+qt_packages=$(for lib in $qt_libraries; do
+    dpkg-query -S "$lib" | awk -v lib="$lib" '$2 ~ ("/" lib "$") { sub(/:.*/, "", $1); print $1 }'; done | sort -u)
+check "Depends names the packages of this release's Qt libraries that it links ($(echo $qt_packages))" \
+    bash -c '[ "$(wc -w <<<"$2")" -ge 3 ] || { echo "the libraries: $3; their packages: $2"; exit 1; }
+             for p in $2; do grep -qx "$p" <<<"$1" || { echo "not in Depends: $p"; exit 1; }; done' \
+    _ "$depends" "$qt_packages" "$(echo $qt_libraries)"
 check "Depends names no development or unrelated Qt package" \
     bash -c '! grep -E -e "-dev$" -e "^libqt6(network|sql|dbus|opengl|test|xml)" <<<"$1"' _ "$depends"
 check "Depends were computed from the executable (libc6 among them)" grep -qx libc6 <<<"$depends"
 check "the package holds the installed files, its copyright and its changelog" \
     same "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)" "$packaged_files"
+
+# apt would install it here, with this release's packages (a simulation:
+# nothing changes on the machine).
+check "apt-get install ./$(basename "$deb") finds all it depends on" \
+    bash -c 'out=$(apt-get install --simulate --reinstall --no-install-recommends "$(realpath "$1")" 2>&1) &&
+             grep -q "^Inst tavorin " <<<"$out" || { echo "$out"; exit 1; }' _ "$deb"
 
 # Install it into a fresh root and start what was installed.
 root="$work/root"
