@@ -92,12 +92,12 @@ def plate():
 
 
 def ball_named():
-    ball = find_where(lambda c: c.getRoleName() == "push button" and (c.name or "").startswith("Boule "))
+    ball = find_where(lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and (c.name or "").startswith("Boule "))
     return None if ball is None else ball.name
 
 
 def live(label):
-    c = find_where(lambda c: c.getRoleName() == "push button" and (c.name or "") == label)
+    c = find_where(lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and (c.name or "") == label)
     return c is not None and c.getState().contains(pyatspi.STATE_SENSITIVE)
 
 
