@@ -57,6 +57,7 @@ QFuture<QImage> drawnAside(std::function<QImage()> draw)
 
 HallView::HallView(GameDisplay *game, QScreen *screen)
     : m_game(game)
+    , m_screen(screen)
     , m_look(game->look())
 {
     // Owned by the game window's display, so that it never outlives the
@@ -74,18 +75,19 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
     game->watch();
     // The game window's leaving ends the program: nothing may keep it open.
     connect(game, &GameDisplay::leaving, this, &QWindow::close);
+    // It goes with the screen it was opened for, and only then, wherever the
+    // platform has put it by the time that screen's removal is told: its
+    // screen gone, the platform may have moved it first to the one left, the
+    // caller's, where it must not cover the game. Being moved there says
+    // nothing by itself: weston's X window manager maps a full-screen window
+    // at the desktop's origin, on the caller's screen, and only then moves
+    // it to its own.
     connect(qApp, &QGuiApplication::screenRemoved, this, [this](QScreen *gone) {
-        if (gone == this->screen())
+        if (gone == m_screen)
             close();
     });
 
     setScreen(screen);
-    // Its screen gone, the platform may first move it to the one left, the
-    // caller's: it must not cover the game there either.
-    connect(this, &QWindow::screenChanged, this, [this](QScreen *now) {
-        if (m_game && now == m_game->window()->screen())
-            close();
-    });
     setGeometry(screen->geometry());
     // Neither showFullScreen(), which asks for the keyboard as well, nor
     // show(), which brings back the normal state.

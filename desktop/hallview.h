@@ -105,6 +105,7 @@ private:
     QRect toLogical(const QRect &device) const;
 
     QPointer<GameDisplay> m_game;
+    QPointer<QScreen> m_screen; // the one it was opened for
     GameDisplay::Look m_look;
 
     // What the pixels show, as of the last paint of each part, and what

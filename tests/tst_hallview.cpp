@@ -6,10 +6,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <memory>
@@ -122,6 +125,15 @@ qreal darkest(const QImage &image, const QRect &area, qreal share)
     return lightness.empty() ? 1 : lightness[std::size_t(share * qreal(lightness.size() - 1))];
 }
 
+// The platform tells that it has put `window` on `screen`, full screen there,
+// as a window manager does with its own ConfigureNotify.
+void platformMoves(QWindow *window, QScreen *screen)
+{
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(window,
+                                                                                             screen->geometry());
+    QWindowSystemInterface::handleWindowScreenChanged<QWindowSystemInterface::SynchronousDelivery>(window, screen);
+}
+
 } // namespace
 
 class tst_HallView : public QObject
@@ -144,6 +156,8 @@ private slots:
     void fitsEveryProjector_data();
     void fitsEveryProjector();
     void closesWhenItsScreenGoes();
+    void movedByThePlatform_data();
+    void movedByThePlatform();
     void outOfTheAccessibilityTree();
     void takesNoInput();
 
@@ -615,6 +629,64 @@ void tst_HallView::closesWhenItsScreenGoes()
     userClick(f->Button2); // the game goes on
     QCOMPARE(partie, 1);
     QVERIFY(f->Image91->isVisible());
+    QCOMPARE(QGuiApplication::focusWindow(), f->windowHandle());
+}
+
+// Where the platform puts the view on its own: on the game's screen, then
+// on its own again, as a window manager may do while it maps a full-screen
+// window; on the game's screen, then its own screen removed, as when the
+// projector is unplugged and the platform moves the view before telling.
+void tst_HallView::movedByThePlatform_data()
+{
+    QTest::addColumn<QStringList>("steps"); // screens it is put on, "-" for the projector's removal
+    QTest::addColumn<bool>("open");
+    QTest::newRow("through the game's screen while shown") << QStringList{"laptop", "projector"} << true;
+    QTest::newRow("twice through the game's screen") << QStringList{"laptop", "projector", "laptop", "projector"}
+                                                      << true;
+    QTest::newRow("onto the game's screen, then its own unplugged") << QStringList{"laptop", "-"} << false;
+    QTest::newRow("through the game's screen, then its own unplugged")
+        << QStringList{"laptop", "projector", "-"} << false;
+}
+
+void tst_HallView::movedByThePlatform()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, open);
+    TForm1 *f = m_windows->form1();
+    userClick(f->Button1);
+    userClick(f->Button3);
+    QCOMPARE(f->screen(), screenNamed(QStringLiteral("laptop")));
+    QPointer<HallView> hall = openHall(f);
+    QVERIFY(hall);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("-")) {
+            QVERIFY(setScreens(QJsonArray{laptop}));
+            // At once: not for a moment over the game.
+            QVERIFY(!hall || !hall->isVisible());
+        } else {
+            QVERIFY2(hall && hall->isVisible(), "open until its own screen goes");
+            platformMoves(hall, screenNamed(step));
+            QCOMPARE(hall->screen(), screenNamed(step));
+        }
+    }
+    if (!open) {
+        QTRY_VERIFY(!hall);
+        userClick(f->Button2); // the game goes on
+        QCOMPARE(partie, 1);
+        QCOMPARE(QGuiApplication::focusWindow(), f->windowHandle());
+        return;
+    }
+    // Still there, on its screen, full screen, and it follows the game.
+    QCoreApplication::processEvents();
+    QVERIFY(hall);
+    QVERIFY(hall->isVisible());
+    QCOMPARE(hall->screen(), screenNamed(QStringLiteral("projector")));
+    QVERIFY(hall->windowStates() & Qt::WindowFullScreen);
+    QTRY_VERIFY(hall->isExposed());
+    userClick(f->Button2);
+    QCOMPARE(partie, 1);
+    QTRY_COMPARE(hall->number(), f->Label1->text());
+    QCOMPARE(hall->ball(), f->Label1->text().toInt());
     QCOMPARE(QGuiApplication::focusWindow(), f->windowHandle());
 }
 
