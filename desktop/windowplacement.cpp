@@ -60,6 +60,21 @@ WindowPlacement::WindowPlacement(QWidget *window, QScrollArea *content)
     , m_content(content)
     , m_designSize(window->size())
 {
+#ifdef TAVORIN_HAVE_XCB
+    if (platformIs("xcb") && !X11Frame::workAreaPublished()) {
+        m_x11Struts = new X11Struts(this);
+        connect(m_x11Struts, &X11Struts::changed, this, [this] { fit(); });
+    }
+#endif
+    // The native window is made where it is centred, frame aside (none is
+    // known before it exists). Some window managers take a new window's
+    // place from its creation alone and, of the moves asked for later, only
+    // the sizes: weston's, for X clients, keeps the frame at the screen's
+    // corner, under its panel.
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        fit(true);
+        window->winId(); // which makes it, as create() would
+    }
     QWindow *handle = window->windowHandle();
     connect(handle, &QWindow::screenChanged, this, [this](QScreen *screen) {
         followScreen(screen);
@@ -77,10 +92,6 @@ WindowPlacement::WindowPlacement(QWidget *window, QScrollArea *content)
     if (X11Frame::applies(handle)) {
         m_x11Frame = new X11Frame(handle);
         connect(m_x11Frame, &X11Frame::changed, this, &WindowPlacement::frameMayHaveChanged);
-        if (!X11Frame::workAreaPublished()) {
-            m_x11Struts = new X11Struts(this);
-            connect(m_x11Struts, &X11Struts::changed, this, [this] { fit(); });
-        }
     }
 #endif
     followScreen(window->screen());

@@ -27,9 +27,10 @@ class WindowPlacement : public QObject
     Q_OBJECT
 
 public:
-    // `window` has its native window already, at its designed size. The
-    // middle of `content`, which scrolls when the window is shorter than
-    // designed, is what stays in view.
+    // `window` is at its designed size. Without a native window yet, it is
+    // given one, made where the window is centred. The middle of `content`,
+    // which scrolls when the window is shorter than designed, is what stays
+    // in view.
     WindowPlacement(QWidget *window, QScrollArea *content);
 
     // Fits the window again whenever `child` is shown or hidden: it changes

@@ -89,7 +89,7 @@ TForm1::TForm1(QWidget *parent)
         icon.addPixmap(StoredPixels::load(QStringLiteral(":/art/icons/tavorin-%1.argb").arg(size)));
     setWindowIcon(icon);
 
-    create();
+    // It makes the native window, where the window is to stand.
     m_placement = new WindowPlacement(this, VertScrollBox1);
     // The confirmation bar takes 48 from the content area, which must still
     // hold the ball.

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,6 +23,7 @@ class tst_Screens : public QObject
     Q_OBJECT
 
 private slots:
+    void createdWhereCentred();
     void fitsEveryScreen_data();
     void fitsEveryScreen();
     void confirmationBarOnTheSmallestScreen();
@@ -80,7 +85,68 @@ void checkPlayable(TForm1 *f)
                                 .arg(describe(windowRect(f->Panel1)), describe(viewport))));
 }
 
+// The game window's place and size when its native window is made, and the
+// work area of the screen it is made on.
+class CreationWatch : public QObject
+{
+public:
+    CreationWatch() { qApp->installEventFilter(this); }
+    ~CreationWatch() override { qApp->removeEventFilter(this); }
+    CreationWatch(const CreationWatch &) = delete;
+    CreationWatch &operator=(const CreationWatch &) = delete;
+
+    int creations = 0;
+    QRect created;
+    QRect area;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WinIdChange) {
+            if (auto *form = qobject_cast<TForm1 *>(watched); form && form->windowHandle()) {
+                ++creations;
+                created = form->geometry();
+                area = form->screen()->availableGeometry();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void tst_Screens::createdWhereCentred()
+{
+    // A window manager may take a new window's place from its creation only,
+    // and of the moves asked for later only their sizes: the window must be
+    // made where it is to stand, centred in its screen's work area (no frame
+    // is known yet), not at the screen's corner.
+    CreationWatch watch;
+    GameWindows w;
+    QVERIFY(w.exposed());
+    TForm1 *f = w.form1();
+    QCOMPARE(watch.creations, 1);
+    QCOMPARE(watch.created.size(), f->size());
+    QVERIFY2(watch.area.contains(watch.created),
+             qPrintable(QStringLiteral("made at %1, outside the work area %2")
+                            .arg(describe(watch.created), describe(watch.area))));
+    const QPoint off = watch.created.center() - watch.area.center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+             qPrintable(QStringLiteral("made at %1, not centred in the work area %2")
+                            .arg(describe(watch.created), describe(watch.area))));
+    // Shown, it is centred again with its frame: the client area moves by no
+    // more than the frame's difference of sides.
+    const QMargins frame = f->windowHandle()->frameMargins();
+    const QPoint shift = f->geometry().topLeft() - watch.created.topLeft();
+    QVERIFY2(qAbs(shift.x()) <= qAbs(frame.left() - frame.right()) / 2 + 1
+                 && qAbs(shift.y()) <= qAbs(frame.top() - frame.bottom()) / 2 + 1,
+             qPrintable(QStringLiteral("made at %1, shown at %2 with a frame of %3, %4, %5, %6")
+                            .arg(describe(watch.created), describe(f->geometry()))
+                            .arg(frame.left())
+                            .arg(frame.top())
+                            .arg(frame.right())
+                            .arg(frame.bottom())));
+}
 
 void tst_Screens::fitsEveryScreen_data()
 {
