@@ -62,6 +62,12 @@ class Weston:
         self.env, self.log = env, os.path.join(work, "weston.log")
         self.shots = os.path.join(work, "shots")
         os.makedirs(self.shots, exist_ok=True)
+        # Xwayland's sockets go in the folder every X server shares; weston 14
+        # does not make it, and on a machine where no X server has run yet it
+        # is missing.
+        if not os.path.isdir("/tmp/.X11-unix"):
+            os.makedirs("/tmp/.X11-unix", exist_ok=True)
+            os.chmod("/tmp/.X11-unix", 0o1777)
         started.append(subprocess.Popen(["weston"] + options + ["--xwayland", "--socket=" + socket,
                                                                 "--log=" + self.log],
                                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT))
