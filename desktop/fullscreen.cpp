@@ -101,6 +101,7 @@ void FullScreen::enter()
     prepareScreen();
     m_active = true;
     m_normal = m_window->geometry();
+    m_devicePlace = m_placement ? m_placement->devicePlace() : std::nullopt;
     if (m_placement)
         m_placement->standAside(true);
     m_window->installEventFilter(this);
@@ -124,8 +125,17 @@ void FullScreen::leave()
     ImageControl::dropPrepared();
     m_window->showNormal();
     apply(1.0, 0, 0);
-    m_window->setFixedSize(m_normal.size());
+    // Place and size in one request, before the size is fixed: a resize
+    // alone would go out with the place Qt has until the window manager's
+    // answer comes, the screen's corner.
     m_window->setGeometry(m_normal);
+    m_window->setFixedSize(m_normal.size());
+    // The window manager takes its client's requests in turn, so this one
+    // stands: the place in device pixels, where the window's own pixels
+    // reach only every other device row and column at a scale of 2 (and Qt
+    // rounds a half towards the next).
+    if (m_placement && m_devicePlace)
+        m_placement->moveToDevicePlace(*m_devicePlace);
     if (m_placement)
         m_placement->standAside(false);
 }

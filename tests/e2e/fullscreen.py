@@ -59,7 +59,9 @@ def settled_rect():
 
 
 # Put somewhere else than where it was centred, as a player does: F11 twice
-# must bring it back there, not centre it again.
+# must bring it back there, not centre it again. An odd device column and
+# row, which the program's own pixels do not reach at a scale of 2: back
+# from full screen, the window is where the player left it to the pixel.
 def centred_rect():
     """The window's rectangle once its frame is centred on the screen (up to
     rounding at the scale), or None."""
@@ -73,7 +75,7 @@ def centred_rect():
 centred = xdesktop.wait_for(d, centred_rect, LIMIT)
 if centred is None:
     give_up("the window is centred on the screen (%s)" % (xdesktop.rect_of(d, win),))
-win.configure(x=centred[0] // 2, y=centred[1] // 2)
+win.configure(x=centred[0] // 2 | 1, y=centred[1] // 2 | 1)
 d.sync()
 before = xdesktop.wait_for(d, lambda: (lambda r: r if r and r[:2] != centred[:2] else None)(settled_rect()), LIMIT)
 if before is None:
