@@ -123,8 +123,12 @@ void FullScreen::leave()
     m_active = false;
     m_window->removeEventFilter(this);
     ImageControl::dropPrepared();
-    m_window->showNormal();
+    // The design at its own size first: the window manager puts the window
+    // back within the size hints it has then, and those of the scaled
+    // design ask for a minimum wider than the window (2580 device pixels at
+    // a scale of 2 on 3840 x 2160).
     apply(1.0, 0, 0);
+    m_window->showNormal();
     // Place and size in one request, before the size is fixed: a resize
     // alone would go out with the place Qt has until the window manager's
     // answer comes, the screen's corner.
