@@ -153,14 +153,29 @@ board = xdesktop.wait_for(d, lambda: xdesktop.grab(d, *box(200, 68, 400, 360)).g
                           10)
 check(board, "a click on \"Oui\" brings up the board")
 
+def new_plate(previous, seconds=10):
+    """The plate once it shows other than `previous`: the ball may reach the
+    screen before the plate does, and a settled plate from before the draw
+    is not the draw's. The plate as it stands if it does not change within
+    `seconds`, reached only by a failure."""
+    seen = []
+
+    def look():
+        seen[:] = [plate_picture()]
+        return seen[0] if differs(seen[0], previous) else None
+    return xdesktop.wait_for(d, look, seconds) or seen[0]
+
+
 plates = []
 empty = screen_settled(BALL)
+plate = plate_picture()
 for draw in range(1, 91):
     click(*layout.PLACES["draw"])
     ball = xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), empty), 10)
     if not ball:
         give_up("draw %d shows the ball" % draw)
-    plates.append(plate_picture())
+    plate = new_plate(plate)
+    plates.append(plate)
     if draw == 45:
         shot("ball")
     shown = screen_settled(BALL)
