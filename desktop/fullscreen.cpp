@@ -101,6 +101,7 @@ void FullScreen::enter()
     prepareScreen();
     m_active = true;
     m_normal = m_window->geometry();
+    m_devicePlace = m_placement ? m_placement->devicePlace() : std::nullopt;
     if (m_placement)
         m_placement->standAside(true);
     m_window->installEventFilter(this);
@@ -122,10 +123,23 @@ void FullScreen::leave()
     m_active = false;
     m_window->removeEventFilter(this);
     ImageControl::dropPrepared();
-    m_window->showNormal();
+    // The design at its own size first: the window manager puts the window
+    // back within the size hints it has then, and those of the scaled
+    // design ask for a minimum wider than the window (2580 device pixels at
+    // a scale of 2 on 3840 x 2160).
     apply(1.0, 0, 0);
-    m_window->setFixedSize(m_normal.size());
+    m_window->showNormal();
+    // Place and size in one request, before the size is fixed: a resize
+    // alone would go out with the place Qt has until the window manager's
+    // answer comes, the screen's corner.
     m_window->setGeometry(m_normal);
+    m_window->setFixedSize(m_normal.size());
+    // The window manager takes its client's requests in turn, so this one
+    // stands: the place in device pixels, where the window's own pixels
+    // reach only every other device row and column at a scale of 2 (and Qt
+    // rounds a half towards the next).
+    if (m_placement && m_devicePlace)
+        m_placement->moveToDevicePlace(*m_devicePlace);
     if (m_placement)
         m_placement->standAside(false);
 }

@@ -5,10 +5,13 @@
 #include <QList>
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QSizePolicy>
+
+#include <optional>
 
 class QEvent;
 class QLayout;
@@ -81,6 +84,7 @@ private:
     bool m_kept = false;
     int m_top = 0; // the design's offset from the screen's top
     QRect m_normal;            // the window's geometry before full screen
+    std::optional<QPoint> m_devicePlace; // its corner then in device pixels, where the platform tells it
     QList<WidgetDesign> m_widgets;
     QList<LayoutDesign> m_layouts;
     QList<SpacerDesign> m_spacers;

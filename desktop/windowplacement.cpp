@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPoint>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -203,6 +204,23 @@ void WindowPlacement::standAside(bool aside)
     m_aside = aside;
     if (!aside)
         fit();
+}
+
+std::optional<QPoint> WindowPlacement::devicePlace() const
+{
+#ifdef TAVORIN_HAVE_XCB
+    if (m_x11Frame)
+        return m_x11Frame->devicePlace();
+#endif
+    return std::nullopt;
+}
+
+void WindowPlacement::moveToDevicePlace([[maybe_unused]] QPoint place)
+{
+#ifdef TAVORIN_HAVE_XCB
+    if (m_x11Frame)
+        m_x11Frame->moveToDevicePlace(place);
+#endif
 }
 
 void WindowPlacement::fit(bool centre)

@@ -6,8 +6,11 @@
 #include <QMargins>
 #include <QMetaObject>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class QEvent;
 class QScreen;
@@ -43,6 +46,13 @@ public:
     // While aside (the window in full screen), the window's size and place
     // are left alone; back, the window is fitted again where it is.
     void standAside(bool aside);
+
+    // The client area's corner in the screen's device pixels, where the
+    // platform tells it (X11); nothing elsewhere.
+    std::optional<QPoint> devicePlace() const;
+    // Puts the client area's corner at `place`, device pixels that the
+    // window's own may not reach, where the platform takes it (X11).
+    void moveToDevicePlace(QPoint place);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -141,6 +141,31 @@ std::optional<QMargins> X11Frame::margins() const
     return QMargins(own(m_device.left()), own(m_device.top()), own(m_device.right()), own(m_device.bottom()));
 }
 
+std::optional<QPoint> X11Frame::devicePlace() const
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_client, root(c), 0, 0), nullptr));
+    if (!place)
+        return std::nullopt;
+    return QPoint(place->dst_x, place->dst_y);
+}
+
+void X11Frame::moveToDevicePlace(QPoint place)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    // The client's own corner, as Qt asks for it: Qt gives its windows
+    // static gravity, so the manager puts the frame around it.
+    const qint32 values[] = {place.x(), place.y()};
+    xcb_configure_window(c, m_client, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         reinterpret_cast<const quint32 *>(values));
+    xcb_flush(c);
+}
+
 void X11Frame::measure(Measure what)
 {
     xcb_connection_t *c = m_frame ? connection() : nullptr;

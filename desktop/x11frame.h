@@ -46,6 +46,14 @@ public:
     // publishes the extents, where Qt's own figure holds.
     std::optional<QMargins> margins() const;
 
+    // The client area's corner on the root window, in device pixels, as the
+    // server has it; nothing when the server does not answer.
+    std::optional<QPoint> devicePlace() const;
+    // Asks for the client area's corner at `place`, in device pixels: a
+    // place that the window's own pixels may not reach at a scale of 2 or
+    // more (an odd device row is half a pixel of the window's own).
+    void moveToDevicePlace(QPoint place);
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 signals:

@@ -1,60 +1,42 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The hall view as the end-to-end scripts see it on a monitor: where it puts
 each part, from the program's own layout (the hall-layout tool, a function
-of the monitor's size in device pixels, never worked out here), and what
-tesseract reads there."""
+of the monitor's size in device pixels, never worked out here), and the
+numbers read there, against the digits of the program's own fonts
+(numberreader)."""
 import json
 import os
 import subprocess
 
 from PIL import Image, ImageChops, ImageDraw
 
+import numberreader
+
 BAND = (0x8E, 0x05, 0x19)
 
 
-def black_on_white(image, dark):
-    """`image` in black where dark(pixel) holds, white elsewhere."""
-    out = Image.new("L", image.size, 255)
-    out.putdata([0 if dark(p) else 255 for p in image.convert("RGB").getdata()])
-    return out
-
-
-def tight(ink, height):
-    """`ink`, black on white, cut to its ink and scaled to `height`, with a
-    margin of half that: tesseract reads digits of one height far more
-    steadily than digits of whatever size the layout gives."""
-    box = ImageChops.invert(ink).getbbox()
-    if box is None:
-        return Image.new("L", (2 * height, 2 * height), 255)
-    ink = ink.crop(box)
-    ink = ink.resize((max(1, round(ink.width * height / ink.height)), height), Image.LANCZOS)
-    framed = Image.new("L", (ink.width + height, 2 * height), 255)
-    framed.paste(ink, (height // 2, height // 2))
-    return framed
-
-
-def one_line(pieces, height):
-    """`pieces` side by side on one line `height` px high, with half that
-    before the first and after the last."""
-    line = Image.new("L", (sum(p.width for p in pieces) + height, height), 255)
-    x = height // 2
-    for p in pieces:
-        line.paste(p, (x, 0))
-        x += p.width
-    return line
+def layout_of(tool, width, height):
+    """The hall view's layout on a monitor of `width` x `height`, as the
+    hall-layout tool prints it (its "numberFont" is the game window's
+    number plate's face too)."""
+    return json.loads(subprocess.run([tool, "%dx%d" % (width, height)],
+                                     env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+                                     capture_output=True, text=True, check=True).stdout)
 
 
 class HallScreen:
     """The hall view full screen on `monitor` (x, y, width, height), as
-    `tool` (the hall-layout tool) lays it out; `work`, a folder for the
-    pictures handed to tesseract."""
+    `tool` (the hall-layout tool) lays it out; `work`, a folder of the
+    suite's own."""
 
     def __init__(self, tool, monitor, work):
         self.monitor = ox, oy, ow, oh = monitor
         self.work = work
-        self.layout = json.loads(subprocess.run([tool, "%dx%d" % (ow, oh)],
-                                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
-                                                capture_output=True, text=True, check=True).stdout)
+        self.layout = layout_of(tool, ow, oh)
+        # The plate's number and the balls' are drawn in one bold face, the
+        # empty cells' in its plain one.
+        self.numbers = numberreader.NumberReader(self.layout["numberFont"])
+        self.cell_numbers = numberreader.NumberReader(self.layout["cellFont"])
         self.plate = self.on_screen(self.layout["plate"])
         self.ball = self.on_screen(self.layout["ball"])
         self.band_x = ox + self.layout["band"][0]
@@ -97,27 +79,6 @@ class HallScreen:
         inside = image.crop((x0 + inset, y0 + inset, x1 - inset, y1 - inset)).convert("RGB")
         return any(max(p) < 90 for p in inside.getdata())
 
-    def read_all(self, images, scale_to, mode="7"):
-        """What tesseract reads in each of `images`, (picture, digits' height)
-        pairs, one line of digits each (one word with mode 8): each, black on
-        white, scaled so that its digits are some `scale_to` px high, then
-        all read in one run."""
-        paths = []
-        for i, (image, digits) in enumerate(images):
-            factor = scale_to / max(1, digits)
-            big = image.resize((max(1, round(image.width * factor)), max(1, round(image.height * factor))),
-                               Image.LANCZOS)
-            path = os.path.join(self.work, "read-%d.png" % i)
-            big.save(path)
-            paths.append(path)
-        listing = os.path.join(self.work, "read.txt")
-        with open(listing, "w") as f:
-            f.write("\n".join(paths) + "\n")
-        out = subprocess.run(["tesseract", listing, "-", "--psm", mode, "-c", "tessedit_char_whitelist=0123456789"],
-                             capture_output=True, text=True)
-        pages = out.stdout.split("\f")
-        return [p.strip() for p in pages[:len(paths)]] + [""] * (len(paths) - len(pages))
-
     def plate_inside(self, image):
         """The plate's inside in `image`, its outline left out, on white."""
         x0, y0, x1, y1 = self.plate
@@ -130,49 +91,34 @@ class HallScreen:
         return plate
 
     def read_plate(self, image):
-        """The digits tesseract reads on the plate in `image`, as one line:
-        the plate's inside, its outline left out, in black on white."""
-        plate = self.plate_inside(image)
-        grey = plate.convert("L").point(lambda v: 255 if v > 160 else 0)
-        factor = max(1, round(self.layout["numberPixels"] / 60))  # digits some 45 px high
-        small = grey.resize((max(1, grey.width // factor), max(1, grey.height // factor)))
-        path = os.path.join(self.work, "ocr.png")
-        small.save(path)
-        out = subprocess.run(["tesseract", path, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
-                             capture_output=True, text=True)
-        return out.stdout.strip()
+        """The number on the plate in `image`: its brown digits, inside the
+        outline, as ink."""
+        return self.numbers.read(numberreader.ink_of(self.plate_inside(image), lambda p: sum(p) < 3 * 140))
+
+    def disc_inside(self, image, i):
+        """The white disc of last call i (0 for the newest) in `image`, on white."""
+        disc = self.on_screen(self.layout["lastCallDiscs"][i])
+        mask = Image.new("L", (disc[2] - disc[0], disc[3] - disc[1]), 0)
+        ImageDraw.Draw(mask).ellipse((1, 1, mask.width - 2, mask.height - 2), fill=255)
+        plain = Image.new("RGB", mask.size, (255, 255, 255))
+        plain.paste(image.crop(disc), (0, 0), mask)
+        return plain
+
+    def empty_cell_read(self, image, n):
+        """The number an empty cell n shows in `image`, in its light tone."""
+        inset = 2 * self.layout["frame"]
+        x0, y0, x1, y1 = self.cell(n)
+        inside = image.crop((x0 + inset, y0 + inset, x1 - inset, y1 - inset))
+        return self.cell_numbers.read(numberreader.ink_of(inside, lambda p: min(p) < 215))
 
     def empty_rows_read(self, image):
-        """The digits tesseract reads on each row of an empty board in
-        `image`, in order: each cell's quiet number made black, cut to its
-        ink, and the ten set on one line a digit's height apart, which
-        tesseract reads far better than a number alone. (It may drop the
-        spaces: the digits are what is compared.)"""
-        inset, height = 2 * self.layout["frame"], 32
-        lines = []
-        for row in range(9):
-            numbers = []
-            for n in range(10 * row + 1, 10 * row + 11):
-                x0, y0, x1, y1 = self.cell(n)
-                # The number's light tone against the white ground.
-                ink = black_on_white(image.crop((x0 + inset, y0 + inset, x1 - inset, y1 - inset)),
-                                     lambda p: min(p) < 215)
-                numbers.append(tight(ink, height))
-            lines.append((one_line(numbers, 2 * height), height))
-        return ["".join(r.split()) for r in self.read_all(lines, 32)]
+        """The numbers of each row of an empty board in `image`, in order,
+        each row's run together."""
+        return ["".join(self.empty_cell_read(image, n) for n in range(10 * row + 1, 10 * row + 11))
+                for row in range(9)]
 
     def last_calls_read(self, image, count):
-        """The digits tesseract reads on the plate and then on the discs of
-        the first `count` last calls, set on one line as the board's rows
-        are, in order. The plate's number comes first because tesseract,
-        given a line of one digit alone, reads an 8 as nothing at all."""
-        plate = self.plate_inside(image)
-        crops = [tight(black_on_white(plate, lambda p: sum(p) < 3 * 140), 32)]
-        for box in self.layout["lastCallDiscs"][:count]:
-            disc = self.on_screen(box)
-            mask = Image.new("L", (disc[2] - disc[0], disc[3] - disc[1]), 0)
-            ImageDraw.Draw(mask).ellipse((1, 1, mask.width - 2, mask.height - 2), fill=255)
-            plain = Image.new("RGB", mask.size, (255, 255, 255))
-            plain.paste(image.crop(disc), (0, 0), mask)
-            crops.append(tight(black_on_white(plain, lambda p: max(p) < 140), 32))
-        return "".join(self.read_all([(one_line(crops, 64), 32)], 32)[0].split())
+        """The plate's number and then those of the first `count` last
+        calls, newest first, run together."""
+        discs = [numberreader.ink_of(self.disc_inside(image, i), lambda p: max(p) < 140) for i in range(count)]
+        return self.read_plate(image) + "".join(self.numbers.read(d) for d in discs)

@@ -4,6 +4,8 @@
 // never work the layout out again.
 // Usage: hall-layout <width>x<height>   (on any Qt platform; offscreen works)
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +24,14 @@ namespace {
 QJsonArray box(const QRect &r)
 {
     return QJsonArray{r.x(), r.y(), r.width(), r.height()};
+}
+
+// The face `font` is drawn in, as a fontconfig pattern: the suites draw the
+// digits they read against in it.
+QString facePattern(const QFont &font)
+{
+    const QFontInfo face(font);
+    return face.family() + (face.bold() ? QStringLiteral(":bold") : QString());
 }
 
 } // namespace
@@ -55,9 +65,11 @@ int main(int argc, char *argv[])
         {QStringLiteral("frame"), std::max(1, qRound(qreal(l.side) / BallArt::designSide))},
         {QStringLiteral("cells"), cells},
         {QStringLiteral("cellNumberPixels"), l.cellFont.pixelSize()},
+        {QStringLiteral("cellFont"), facePattern(l.cellFont)},
         {QStringLiteral("plate"), box(l.plate)},
         {QStringLiteral("plateStroke"), l.plateStroke},
         {QStringLiteral("numberPixels"), l.numberFont.pixelSize()},
+        {QStringLiteral("numberFont"), facePattern(l.numberFont)},
         {QStringLiteral("ball"), box(l.ball)},
         {QStringLiteral("lastCalls"), calls},
         {QStringLiteral("lastCallDiscs"), discs},

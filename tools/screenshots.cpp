@@ -4,9 +4,14 @@
 // over a board partly filled, the bar that asks to confirm a new game; then,
 // on a projector beside it, the game in full screen (F11) and the hall view
 // (F5) of the same game.
-// Usage: take-screenshots <output folder> [<projector width>x<height>]
+// Usage: take-screenshots <output folder> [<projector width>x<height> [hall|full]]
 // With a projector's size, also the hall view before the first game
 // (hall-waiting.png); the software centres' pictures are at 1920 x 1080.
+// With "hall" or "full" after it, a whole game instead, for the suites that
+// read the numbers off the screen: the hall view on the projector, or the
+// game window full screen there, once the board is up (hall-board.png,
+// full-board.png) and after each draw (hall-N.png, full-N.png, N the number
+// drawn).
 // It runs on the offscreen platform, with screens of its own.
 #include <QApplication>
 #include <QByteArray>
@@ -29,10 +34,10 @@
 
 namespace {
 
-bool write(const QImage &shot, const QDir &out, const QString &name)
+bool write(const QImage &shot, const QDir &out, const QString &name, int quality = 9)
 {
     const QString path = out.filePath(name + QStringLiteral(".png"));
-    if (shot.isNull() || !shot.save(path, "PNG", 9)) {
+    if (shot.isNull() || !shot.save(path, "PNG", quality)) {
         std::fprintf(stderr, "take-screenshots: cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -80,16 +85,63 @@ bool saveFullScreen(TForm1 *f, QScreen *projector, const QDir &out, const QStrin
     return moveTo(f, home) && ok && back;
 }
 
+// A whole game shown on `projector`, by the hall view or by the game window
+// full screen: its picture once the board is up, then after each draw.
+bool saveEveryNumber(TForm1 *f, QScreen *projector, const QDir &out, bool hall)
+{
+    QWindow *shown = nullptr;
+    HallView *view = nullptr;
+    if (hall) {
+        QTest::keyClick(f->windowHandle(), Qt::Key_F5);
+        view = f->findChild<HallView *>();
+        if (!view || !QTest::qWaitForWindowExposed(view)
+            || !QTest::qWaitFor([view] { return view->size() == view->screen()->geometry().size(); }))
+            return false;
+        shown = view;
+    } else {
+        if (!moveTo(f, projector))
+            return false;
+        QTest::keyClick(f->windowHandle(), Qt::Key_F11);
+        if (!QTest::qWaitFor([&] { return f->size() == projector->geometry().size(); }))
+            return false;
+        QTest::qWait(50); // the relayout's own paints, once the size is there
+        shown = f->windowHandle();
+    }
+    if (shown->screen() != projector)
+        return false;
+    // The hall view paints at its next frame, not at once: a click counts
+    // once it has.
+    int paints = 0;
+    if (view)
+        QObject::connect(view, &HallView::painted, view, [&paints] { ++paints; });
+    const auto click = [&](QWidget *control) {
+        const int before = paints;
+        userClick(control);
+        return !view || QTest::qWaitFor([&] { return paints > before; });
+    };
+    const QString prefix = hall ? QStringLiteral("hall-") : QStringLiteral("full-");
+    // Pictures written fast rather than small: 90 of them.
+    constexpr int quality = 80;
+    userClick(f->Button1);
+    bool ok = click(f->Button3) && write(shotOf(shown), out, prefix + QStringLiteral("board"), quality);
+    for (int k = 0; k < 90 && ok; ++k) {
+        ok = click(f->Button2) && write(shotOf(shown), out, prefix + f->Label1->text(), quality);
+        ok = ok && click(f->Image91);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: take-screenshots <output folder> [<projector width>x<height>]\n");
+    const QString every = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (argc < 2 || argc > 4 || (argc == 4 && every != QLatin1String("hall") && every != QLatin1String("full"))) {
+        std::fprintf(stderr, "usage: take-screenshots <output folder> [<projector width>x<height> [hall|full]]\n");
         return 2;
     }
     QSize projectorSize(1920, 1080);
-    if (argc == 3) {
+    if (argc >= 3) {
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(QString::fromLocal8Bit(argv[2]));
         if (!m.hasMatch()) {
@@ -123,6 +175,9 @@ int main(int argc, char *argv[])
     QScreen *projector = screenNamed(QStringLiteral("projector"));
     if (!projector)
         return 1;
+
+    if (!every.isEmpty())
+        return saveEveryNumber(form1, projector, out, every == QLatin1String("hall")) ? 0 : 1;
 
     bool ok = save(form1, out, QStringLiteral("first-screen"));
     if (argc == 3)

@@ -5,10 +5,11 @@ the screen: F11 makes the window cover the screen; the design, scaled by the
 largest factor that fits and centred, shows its bands from one edge of the
 screen to the other; a whole game is played by clicks where the scaled
 design draws the buttons and the ball, the number plate as shown after each
-draw read back by tesseract; F11 again gives the window back its place and
-size, from where the player had put it. With --shots FOLDER, pictures of the screen go there.
+draw read back against the digits of the plate's own face (the hall-layout
+tool's "numberFont"); F11 again gives the window back its place and size, from
+where the player had put it. With --shots FOLDER, pictures of the screen go there.
 
-Usage: fullscreen.py [--shots FOLDER] <scale> <program> [arguments...]
+Usage: fullscreen.py [--shots FOLDER] --layout <hall-layout> <scale> <program> [arguments...]
 """
 import os
 import subprocess
@@ -19,13 +20,18 @@ from Xlib import display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import LIMIT, check, finish, give_up, started, stop_started
+import hallscreen
 import layout
+import numberreader
 import xdesktop
 
 args = sys.argv[1:]
 shots = None
 if args[:1] == ["--shots"]:
     shots, args = args[1], args[2:]
+if args[:1] != ["--layout"]:
+    sys.exit(__doc__)
+plate_face, args = args[1], args[2:]
 scale, program = float(args[0]), args[1:]
 
 d = display.Display()
@@ -53,7 +59,9 @@ def settled_rect():
 
 
 # Put somewhere else than where it was centred, as a player does: F11 twice
-# must bring it back there, not centre it again.
+# must bring it back there, not centre it again. An odd device column and
+# row, which the program's own pixels do not reach at a scale of 2: back
+# from full screen, the window is where the player left it to the pixel.
 def centred_rect():
     """The window's rectangle once its frame is centred on the screen (up to
     rounding at the scale), or None."""
@@ -67,7 +75,7 @@ def centred_rect():
 centred = xdesktop.wait_for(d, centred_rect, LIMIT)
 if centred is None:
     give_up("the window is centred on the screen (%s)" % (xdesktop.rect_of(d, win),))
-win.configure(x=centred[0] // 2, y=centred[1] // 2)
+win.configure(x=centred[0] // 2 | 1, y=centred[1] // 2 | 1)
 d.sync()
 before = xdesktop.wait_for(d, lambda: (lambda r: r if r and r[:2] != centred[:2] else None)(settled_rect()), LIMIT)
 if before is None:
@@ -122,38 +130,10 @@ def click(x, y):
     xdesktop.click(d, *at(x, y))
 
 
-def plate_picture(draw):
-    """The number plate as shown, kept for reading: its brown digits black on
-    white."""
-    from PIL import Image
-    # Inside the pill, whose ends lie on the band's red.
+def plate_picture():
+    """The number plate as shown, its brown digits as ink."""
     picture = screen_settled(box(330, 598, 140, 36))
-    grey = picture.convert("L").point(lambda v: 0 if v < 170 else 255)
-    # tesseract reads these best at about the size they have at 1920 x 1080.
-    grey = grey.resize((round(grey.width * 57 / grey.height), 57), Image.LANCZOS)
-    framed = Image.new("L", (grey.width + 60, grey.height + 60), 255)
-    framed.paste(grey, (30, 30))
-    grey = framed
-    path = os.path.join(work, "plate-%02d.png" % draw)
-    grey.save(path)
-    return path
-
-
-def read_numbers(paths):
-    """What tesseract reads on each picture: a number, or None. (One run for
-    all of them: tesseract takes longer to start than to read a plate.)"""
-    listing = os.path.join(work, "plates.txt")
-    with open(listing, "w") as f:
-        f.write("\n".join(paths) + "\n")
-    out = subprocess.run(["tesseract", listing, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
-                         capture_output=True, text=True).stdout
-    pages = [p.strip() for p in out.split("\f")][:len(paths)]
-    # As a line, a lone digit may go unread: then as a word.
-    for i, page in enumerate(pages):
-        if not page.isdigit():
-            pages[i] = subprocess.run(["tesseract", paths[i], "-", "--psm", "8", "-c",
-                                       "tessedit_char_whitelist=0123456789"], capture_output=True, text=True).stdout.strip()
-    return [int(p) if p.isdigit() else None for p in pages]
+    return picture.convert("L").point(lambda v: 0 if v < 170 else 255)
 
 
 BALL = box(*layout.BALL_POPUP)
@@ -173,14 +153,29 @@ board = xdesktop.wait_for(d, lambda: xdesktop.grab(d, *box(200, 68, 400, 360)).g
                           10)
 check(board, "a click on \"Oui\" brings up the board")
 
+def new_plate(previous, seconds=10):
+    """The plate once it shows other than `previous`: the ball may reach the
+    screen before the plate does, and a settled plate from before the draw
+    is not the draw's. The plate as it stands if it does not change within
+    `seconds`, reached only by a failure."""
+    seen = []
+
+    def look():
+        seen[:] = [plate_picture()]
+        return seen[0] if differs(seen[0], previous) else None
+    return xdesktop.wait_for(d, look, seconds) or seen[0]
+
+
 plates = []
 empty = screen_settled(BALL)
+plate = plate_picture()
 for draw in range(1, 91):
     click(*layout.PLACES["draw"])
     ball = xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), empty), 10)
     if not ball:
         give_up("draw %d shows the ball" % draw)
-    plates.append(plate_picture(draw))
+    plate = new_plate(plate)
+    plates.append(plate)
     if draw == 45:
         shot("ball")
     shown = screen_settled(BALL)
@@ -188,7 +183,8 @@ for draw in range(1, 91):
     if not xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), shown), 10):
         give_up("draw %d: a click on the ball puts it away" % draw)
     empty = screen_settled(BALL)
-numbers = read_numbers(plates)
+reader = numberreader.NumberReader(hallscreen.layout_of(plate_face, screen_w, screen_h)["numberFont"])
+numbers = [int(r) if r.isdigit() else None for r in (reader.read(p) for p in plates)]
 misread = [(draw, n) for draw, n in enumerate(numbers, 1) if n is None or not 1 <= n <= 90 or n in numbers[:draw - 1]]
 check(not misread, "the number plate reads back a new number from 1 to 90 after each of the 90 draws%s"
       % (" (misread: %s)" % misread if misread else ""))

@@ -187,13 +187,27 @@ def filled(earlier, later, number):
         unfilled.append((number, found))
 
 
+def showing(number, seconds=20):
+    """The screens once the hall view shows the draw of `number`: settled,
+    its plate reading the number. The ball's name in the tree comes first, and
+    a settled frame from before the view has drawn the draw (its plate still
+    empty, or the last number) is not the draw's; the last settled frame if
+    none reads so within `seconds`, reached only by a failure."""
+    seen = []
+
+    def look():
+        seen[:] = [settled()]
+        return seen[0] if screen.read_plate(seen[0]) == number else None
+    return wait_until(look, seconds) or seen[0]
+
+
 last = None
 for k in range(1, 91):
     key("space")
     number = wait_until(lambda: (lambda b: b[len("Boule "):] if b else None)(ball_named()), 20)
     if not number:
         give_up("Space draws ball %d" % k)
-    drawn = settled()
+    drawn = showing(number)
     read = screen.read_plate(drawn)
     if read != number:
         misread.append((number, read))
