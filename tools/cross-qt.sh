@@ -9,7 +9,16 @@ exec 3>&1 1>&2
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
 
-qt_version=6.4.2
+# The Qt of the Linux build, whose moc, rcc and uic this build uses (Qt's
+# cross build wants host tools of its own version): 6.4.2 on Debian 12, 6.8.2
+# on Debian 13, from that release's qt6-base source.
+qt_version=$(dpkg-query -W -f '${Version}' qt6-base-dev 2>/dev/null ||
+             apt-cache policy qt6-base-dev | sed -n 's/^ *Candidate: //p')
+qt_version=${qt_version%%[+-]*}
+case "$qt_version" in
+    6.*) ;;
+    *) echo "No Qt 6 in the archive (qt6-base-dev: '$qt_version')" >&2; exit 1 ;;
+esac
 # What the game needs (Core, Gui, Widgets, the Windows platform plugin) and
 # Qt Test for the suites, with the offscreen platform they run on; the rest of
 # qtbase is left out, and so are the widgets, dialogs and formats that neither
