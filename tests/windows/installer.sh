@@ -52,7 +52,11 @@ traces_left() {
 nsi=$(find "$build/_CPack_Packages" -name project.nsi | head -n 1)
 langs=$(grep -o 'MUI_LANGUAGE "[A-Za-z]*"' "$nsi" | sort -u | tr '\n' ' ')
 [ "$langs" = 'MUI_LANGUAGE "French" ' ]; ok "the installer speaks French only ($langs)" $?
-file -b "$installer" | grep -q '^PE32+ executable (GUI) x86-64'; ok "a 64-bit Windows program, like the one it installs" $?
+# (file 5.44 says "PE32+ executable (GUI) x86-64, for MS Windows", 5.46
+# "PE32+ executable for MS Windows 6.00 (GUI), x86-64".)
+kind=$(file -b "$installer")
+grep -q '^PE32+ executable' <<<"$kind" && grep -q '(GUI)' <<<"$kind" && grep -qw 'x86-64' <<<"$kind"
+ok "a 64-bit Windows program, like the one it installs ($kind)" $?
 block=$(wrestool -x --raw -t 16 "$installer" 2>/dev/null | tr -d '\0')
 for pair in "CompanyName|Tavorin" "ProductName|Tavorin" "FileDescription|Installation de Tavorin" \
             "FileVersion|$version" "ProductVersion|$version" "LegalCopyright|Copyright (C) "; do

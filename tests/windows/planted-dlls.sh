@@ -61,7 +61,10 @@ control_of() { # exe, out.exe
     refs=$("$objdump" -p "$1" | known="$known"$'\n'comctl32.dll awk '
         BEGIN { n = split(ENVIRON["known"], k, "\n"); for (i = 1; i <= n; i++) is_known[k[i]] = 1 }
         /DLL Name:/ { dll = tolower($3); next }
-        dll != "" && NF == 3 && $1 ~ /^[0-9a-f]+$/ && !(dll in first) { first[dll] = $3 }
+        /^[[:space:]]*$/ { dll = ""; next }
+        # A function imported by name: its row starts with its address and
+        # ends with its name (objdump 2.44 puts an ordinal column between).
+        dll != "" && $1 ~ /^[0-9a-f]+$/ && $NF ~ /^[A-Za-z_][A-Za-z0-9_@?$]*$/ && !(dll in first) { first[dll] = $NF }
         END { for (d in first) if (d in is_known) print d, first[d] }' | sort)
     {
         awk '{ print "extern void *__imp_" $2 ";" }' <<<"$refs"
