@@ -25,7 +25,7 @@ mode=$1 prefix=$2 work=$3 gcc=$4 binutils=$5 wrestool=$6 exe=$7
 nm=${binutils}nm objdump=${binutils}objdump windres=${binutils}windres
 shift 7
 # Those the program used to import, and a few that system DLLs load by name.
-planted=(version winmm dwmapi userenv authz d3d11 d3d9 dwrite dxgi netapi32 wtsapi32 uxtheme oleacc)
+planted=(version winmm dwmapi userenv authz d3d11 d3d12 d3d9 dwrite dxgi netapi32 wtsapi32 uxtheme oleacc)
 pass=0 fail=0
 ok() { if [ "$2" -eq 0 ]; then echo "ok: $1"; pass=$((pass + 1)); else echo "FAILED: $1"; fail=$((fail + 1)); fi; }
 rm -rf "$work" "$prefix"; mkdir -p "$work/dlls"
