@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds a static Qt for 64-bit Windows from Debian 13's qt6-base source (see
-# qt-source.sh), once, into a cache folder outside the tree.
+# Builds a static Qt for 64-bit Windows from Debian's qt6-base source (the
+# machine's own Qt, or Debian 13's: see qt-source.sh), once, into a cache
+# folder outside the tree.
 # Later runs find it there. The prefix is the only line on standard output:
 # prefix=$(tools/cross-qt.sh); progress and errors go to standard error.
 set -euo pipefail
@@ -9,9 +10,9 @@ exec 3>&1 1>&2
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
 
-# Debian 13's Qt (qt-source.sh), on either release. Its moc, rcc and uic
-# must be of its own version: the machine's own where its Qt is the same,
-# else built here once from the same source.
+# The Qt of qt-source.sh. Its moc, rcc and uic must be of its own version: the
+# machine's own where its Qt is the same, else built here once from the same
+# source.
 qt_version=$("$here/qt-source.sh" version)
 machine_qt=$("$here/qt-source.sh" machine)
 # What the game needs (Core, Gui, Widgets, the Windows platform plugin) and
