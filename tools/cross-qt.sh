@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds a static Qt for 64-bit Windows from Debian's qt6-base source (the
-# machine's own Qt, or Debian 13's: see qt-source.sh), once, into a cache
-# folder outside the tree.
+# Builds a static Qt for 64-bit Windows from Debian 13's qt6-base source (see
+# qt-source.sh), once, into a cache folder outside the tree.
 # Later runs find it there. The prefix is the only line on standard output:
 # prefix=$(tools/cross-qt.sh); progress and errors go to standard error.
 set -euo pipefail
@@ -10,9 +9,9 @@ exec 3>&1 1>&2
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/../packaging/windows/mingw-w64-x86_64.cmake
 
-# The Qt of qt-source.sh. Its moc, rcc and uic must be of its own version: the
-# machine's own where its Qt is the same, else built here once from the same
-# source.
+# The Qt of qt-source.sh: Debian 13's 6.8.2. Its moc, rcc and uic must be of
+# its own version: the machine's own where its Qt is the same (Debian 13),
+# else built here once from the same source (Debian 12).
 qt_version=$("$here/qt-source.sh" version)
 machine_qt=$("$here/qt-source.sh" machine)
 # What the game needs (Core, Gui, Widgets, the Windows platform plugin) and
@@ -118,6 +117,15 @@ else
     fi
 fi
 (cd src && trim_source) || { echo "The qt6-base source does not take this script's edits" >&2; exit 1; }
+# Qt 6.8's Windows platform includes MinGW-w64 11's UI Automation headers or
+# later's: where the machine's are older (Debian 12's 10), Debian 13's go
+# beside the platform's sources, which the compiler searches first. They
+# declare COM interfaces and the functions that Qt loads from
+# UIAutomationCore.dll at run time, nothing that the link takes from MinGW-w64.
+mingw=$(sed -n 's/^#define __MINGW64_VERSION_MAJOR \([0-9]*\)$/\1/p' /usr/share/mingw-w64/include/_mingw_mac.h)
+if [ "${qt_version%.*}" != 6.4 ] && [ "${mingw:-0}" -lt 11 ]; then
+    (cd src/src/plugins/platforms/windows && "$here/qt-source.sh" mingw-uia)
+fi
 mkdir build && cd build
 
 echo "Configuring a static Qt $qt_version for Windows (log: $work/build/configure.log)"
