@@ -6,8 +6,9 @@ namespace PlatformChoice {
 
 // On a Wayland desktop that also runs an X server, the program runs as an X
 // client there, which places its window itself; it falls back to Wayland
-// without one. Before the application object exists; a platform the user
-// chose stays.
+// without one. On Windows, text is drawn through GDI, as Windows' own
+// controls draw it. Before the application object exists; a platform the
+// user chose stays.
 void choose();
 
 } // namespace PlatformChoice

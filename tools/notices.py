@@ -61,6 +61,23 @@ def qt_attributions(root):
             yield os.path.relpath(folder, root), entry
 
 
+# An attribution names its licence in LicenseFile, or in LicenseFiles when
+# there are several (Qt 6.8); its copyright is a text or a list of lines, or
+# is in a file of its own (CopyrightFile).
+def licence_files(entry):
+    files = entry.get("LicenseFiles", entry.get("LicenseFile", []))
+    return [files] if isinstance(files, str) else list(files)
+
+
+def copyright_lines(entry, folder):
+    text = entry.get("Copyright", "")
+    lines = [text] if isinstance(text, str) else list(text)
+    if "CopyrightFile" in entry:
+        with open(os.path.join(folder, entry["CopyrightFile"]), encoding="utf-8", errors="replace") as f:
+            lines.append(f.read())
+    return "\n".join(line.strip() for line in lines if line.strip())
+
+
 def collect(source, dest):
     if os.path.exists(dest):
         shutil.rmtree(dest)
@@ -70,10 +87,10 @@ def collect(source, dest):
     for folder, entry in qt_attributions(source):
         os.makedirs(os.path.join(dest, folder), exist_ok=True)
         shutil.copy(os.path.join(source, folder, "qt_attribution.json"), os.path.join(dest, folder))
-        if "LicenseFile" in entry:
-            target = os.path.normpath(os.path.join(dest, folder, entry["LicenseFile"]))
+        for name in licence_files(entry) + ([entry["CopyrightFile"]] if "CopyrightFile" in entry else []):
+            target = os.path.normpath(os.path.join(dest, folder, name))
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            shutil.copy(os.path.join(source, folder, entry["LicenseFile"]), target)
+            shutil.copy(os.path.join(source, folder, name), target)
     with open(os.path.join(dest, ".complete"), "w"):
         pass
 
@@ -171,9 +188,9 @@ def write(args):
             out.append("Home page: " + entry["Homepage"])
         out.append("Licence: " + entry.get("LicenseId", entry.get("License", "see below")))
         out.append("")
-        out.append(entry.get("Copyright", "").strip())
-        if "LicenseFile" in entry:
-            path = os.path.normpath(os.path.join(args.attributions, folder, entry["LicenseFile"]))
+        out.append(copyright_lines(entry, os.path.join(args.attributions, folder)))
+        for name in licence_files(entry):
+            path = os.path.normpath(os.path.join(args.attributions, folder, name))
             text = open(path, encoding="utf-8", errors="replace").read().rstrip()
             out.append("")
             if text in seen_texts:

@@ -12,9 +12,8 @@ if [ -z "$source" ]; then
     work=$(mktemp -d "${TMPDIR:-/var/tmp}/tavorin-qt-src.XXXXXX")
     trap 'rm -rf "$work"' EXIT
     cd "$work"
-    "$here/deb-src.sh" >&2
-    echo "Fetching Debian's qt6-base source for its licences and attributions" >&2
-    apt-get source -qq --download-only qt6-base >/dev/null
+    echo "Qt's licences and attributions, from its source:" >&2
+    "$here/qt-source.sh" fetch >/dev/null
     dpkg-source -x --skip-patches qt6-base_*.dsc src >/dev/null
     source=$work/src
 fi

@@ -30,9 +30,10 @@ if [ "${1:-}" = desktop-fonts ]; then
 fi
 
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev python3 fonts-dejavu-core)
-# The static Qt for Windows is configured with CMake and built from Debian's
-# source; its host tools (moc, rcc, uic) are Debian's own.
-cross_qt=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
+# The static Qt for Windows is configured with CMake and built from Debian 13's
+# source; its host tools (moc, rcc, uic) are Debian's own on Debian 13, and
+# built from the same source elsewhere (with g++).
+cross_qt=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
           dpkg-dev xz-utils perl python3)
 # The Debian package, and the tools that check it.
 deb=("${build[@]}" build-essential debhelper dpkg-dev)

@@ -3,10 +3,13 @@
 # Makes a delay-import library from one of MinGW-w64's import libraries: the
 # same functions of the same DLL, which is loaded at the first call to one of
 # them instead of at start. (Data exports cannot be delay-loaded; a link that
-# needed one would fail, naming it.)
-# Usage: delay-import.sh <dlltool> <nm> <import library> <delay library>
+# needed one would fail, naming it.) The import address table, which the
+# delay-load helper writes into, goes into a section of its own, .didat,
+# which delay-import.ld places among the writable data: dlltool puts it into
+# .idata, read-only once linked by binutils 2.44 and later.
+# Usage: delay-import.sh <dlltool> <nm> <objcopy> <import library> <delay library>
 set -euo pipefail
-dlltool=$1 nm=$2 lib=$3 out=$4
+dlltool=$1 nm=$2 objcopy=$3 lib=$4 out=$5
 dll=$("$dlltool" --identify "$lib")
 name=$(basename "$out" .a)
 cd "$(dirname "$out")"
@@ -18,3 +21,4 @@ cd "$(dirname "$out")"
 # A temporary prefix of its own, the same at each build.
 rm -f "$name.a"
 "$dlltool" --input-def "$name.def" --dllname "$dll" --temp-prefix "$name-tmp" --output-delaylib "$name.a"
+"$objcopy" --rename-section '.idata$5=.didat$5,contents,alloc,load,data' "$name.a"

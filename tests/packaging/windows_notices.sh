@@ -33,6 +33,9 @@ while IFS='|' read -r part phrase; do
 done <<'TABLE'
 libQt6Core\.a\(|GNU LESSER GENERAL PUBLIC LICENSE
 libQt6Core\.a\(|Unicode, Inc.
+libQt6Core\.a\(|Jean-Philippe Aumasson
+libQt6Core\.a\(|Daniel J. Bernstein
+libQt6BundledFreetype\.a\(|Francesco Zappa Nardelli
 libQt6BundledFreetype\.a\(|The FreeType Project LICENSE
 libQt6BundledHarfbuzz\.a\(|HarfBuzz is licensed under the so-called "Old MIT" license
 libQt6BundledLibpng\.a\(|PNG Reference Library License

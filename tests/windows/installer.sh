@@ -52,7 +52,11 @@ traces_left() {
 nsi=$(find "$build/_CPack_Packages" -name project.nsi | head -n 1)
 langs=$(grep -o 'MUI_LANGUAGE "[A-Za-z]*"' "$nsi" | sort -u | tr '\n' ' ')
 [ "$langs" = 'MUI_LANGUAGE "French" ' ]; ok "the installer speaks French only ($langs)" $?
-file -b "$installer" | grep -q '^PE32+ executable (GUI) x86-64'; ok "a 64-bit Windows program, like the one it installs" $?
+# (file 5.44 says "PE32+ executable (GUI) x86-64, for MS Windows", 5.46
+# "PE32+ executable for MS Windows 6.00 (GUI), x86-64".)
+kind=$(file -b "$installer")
+grep -q '^PE32+ executable' <<<"$kind" && grep -q '(GUI)' <<<"$kind" && grep -qw 'x86-64' <<<"$kind"
+ok "a 64-bit Windows program, like the one it installs ($kind)" $?
 block=$(wrestool -x --raw -t 16 "$installer" 2>/dev/null | tr -d '\0')
 for pair in "CompanyName|Tavorin" "ProductName|Tavorin" "FileDescription|Installation de Tavorin" \
             "FileVersion|$version" "ProductVersion|$version" "LegalCopyright|Copyright (C) "; do
@@ -94,10 +98,20 @@ wait_text() { # screenshot name, pattern...
     done
 }
 
+# Until a window named <pattern> shows, for <seconds> at most. (xdotool's own
+# --sync stops at an X error when a window it looks at goes meanwhile, as
+# Wine's short-lived ones do: each look is one search, again until the limit.)
+window_shows() { # seconds, pattern
+    local until=$(( $(date +%s) + $1 ))
+    until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
+        [ "$(date +%s)" -lt "$until" ] || return 1
+        sleep 0.2
+    done
+}
+
 # The pages, each once it shows, then Return for "Suivant" / "J'accepte".
 wine "$installer" & setup=$!
-title=$(timeout 60 xdotool search --sync --onlyvisible --name '^Installation de Tavorin' getwindowname 2>/dev/null | head -n 1)
-[ "$title" = "Installation de Tavorin" ]; ok "the installer opens its window, \"Installation de Tavorin\"" $?
+window_shows 60 '^Installation de Tavorin$'; ok "the installer opens its window, \"Installation de Tavorin\"" $?
 wait_text welcome 'Bienvenue'; ok "its first page welcomes the user (\"Bienvenue\")" $?
 xdotool key Return
 wait_text licence 'Licence utilisateur' 'GNU GENERAL PUBLIC LICENSE' 'Version 3'
@@ -148,7 +162,7 @@ install_and_remove() { # mode, folder, registry file, Start menu folder, descrip
 
     if [ "$mode" = CurrentUser ]; then
         wine "$dir/tavorin.exe" & local pid=$!
-        timeout 60 xdotool search --sync --onlyvisible --name '^Tavorin !$' >/dev/null
+        window_shows 60 '^Tavorin !$'
         ok "the installed program starts and shows its window" $?
         wineserver -k; wait $pid 2>/dev/null
     fi
@@ -182,7 +196,7 @@ fi
 wine "$old/tavorin-$old_version-win64.exe" /S /AllUsers; wineserver -w
 grep -qx "\"DisplayVersion\"=\"$old_version\"" <<<"$(entry system.reg)"; ok "version $old_version installed" $?
 wine "$installer" & setup=$!
-timeout 60 xdotool search --sync --onlyvisible --name '^Installation de Tavorin' >/dev/null
+window_shows 60 '^Installation de Tavorin'
 wait_text upgrade-welcome 'Bienvenue' && xdotool key Return
 wait_text upgrade-licence 'GNU GENERAL PUBLIC LICENSE' && xdotool key Return
 # The users of the installed version are already chosen.

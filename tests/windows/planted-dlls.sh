@@ -25,7 +25,7 @@ mode=$1 prefix=$2 work=$3 gcc=$4 binutils=$5 wrestool=$6 exe=$7
 nm=${binutils}nm objdump=${binutils}objdump windres=${binutils}windres
 shift 7
 # Those the program used to import, and a few that system DLLs load by name.
-planted=(version winmm dwmapi userenv authz d3d11 d3d9 dwrite dxgi netapi32 wtsapi32 uxtheme oleacc)
+planted=(version winmm dwmapi userenv authz d3d11 d3d12 d3d9 dwrite dxgi netapi32 wtsapi32 uxtheme oleacc)
 pass=0 fail=0
 ok() { if [ "$2" -eq 0 ]; then echo "ok: $1"; pass=$((pass + 1)); else echo "FAILED: $1"; fail=$((fail + 1)); fi; }
 rm -rf "$work" "$prefix"; mkdir -p "$work/dlls"
@@ -61,7 +61,10 @@ control_of() { # exe, out.exe
     refs=$("$objdump" -p "$1" | known="$known"$'\n'comctl32.dll awk '
         BEGIN { n = split(ENVIRON["known"], k, "\n"); for (i = 1; i <= n; i++) is_known[k[i]] = 1 }
         /DLL Name:/ { dll = tolower($3); next }
-        dll != "" && NF == 3 && $1 ~ /^[0-9a-f]+$/ && !(dll in first) { first[dll] = $3 }
+        /^[[:space:]]*$/ { dll = ""; next }
+        # A function imported by name: its row starts with its address and
+        # ends with its name (objdump 2.44 puts an ordinal column between).
+        dll != "" && $1 ~ /^[0-9a-f]+$/ && $NF ~ /^[A-Za-z_][A-Za-z0-9_@?$]*$/ && !(dll in first) { first[dll] = $NF }
         END { for (d in first) if (d in is_known) print d, first[d] }' | sort)
     {
         awk '{ print "extern void *__imp_" $2 ";" }' <<<"$refs"
@@ -80,10 +83,20 @@ run() { # log, current folder, program, arguments...
     local log=$1 cwd=$2; shift 2
     (cd "$cwd" && WINEDEBUG=+pid,+loaddll WINEDLLOVERRIDES="mscoree,mshtml=;$overrides" wine "$@" 2>>"$log")
 }
+# Until a window named <pattern> shows, for <seconds> at most. (xdotool's own
+# --sync stops at an X error when a window it looks at goes meanwhile, as
+# Wine's short-lived ones do: each look is one search, again until the limit.)
+window_shows() { # seconds, pattern
+    local until=$(( $(date +%s) + $1 ))
+    until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
+        [ "$(date +%s)" -lt "$until" ] || return 1
+        sleep 0.2
+    done
+}
 # The program until its window shows, then no more.
 run_window() { # log, current folder, program
     run "$1" "$2" "$3" & local pid=$!
-    timeout 90 xdotool search --sync --onlyvisible --name '^Tavorin !$' >/dev/null
+    window_shows 90 '^Tavorin !$'
     local shown=$?
     wineserver -k; wait $pid 2>/dev/null; wineserver -w
     return $shown

@@ -10,7 +10,9 @@
 #   manifest, which must be there.
 # - tavorin.exe: its entry point is the program's own (startup.cpp), which
 #   sets the DLL search to System32 before the C runtime starts; the DLLs it
-#   delay-loads; its hardening (hardening.sh pe), the stack protector in its
+#   delay-loads, whose import address tables must stay writable for the
+#   delay-load helper (in .didat, not in .idata, read-only since binutils
+#   2.44); its hardening (hardening.sh pe), the stack protector in its
 #   own code among it.
 # - The installer and the uninstaller are NSIS's stub, which restricts its own
 #   loads to System32 (SetDefaultDllDirectories) and preloads the DLLs it
@@ -36,6 +38,28 @@ zipped=$(find "$work/zip" -name tavorin.exe | head -n 1)
 
 imports() { # exe: the DLLs it imports at start, in lower case
     "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u
+}
+# The pieces of the delay-loaded DLLs' import address tables in the link map:
+# "address size" of each input section *$5 of a delay-import library.
+delay_tables() {
+    awk '$1 ~ /\$5$/ && NF == 4 && $2 ~ /^0x/ && $4 ~ /delay-import\/lib[a-z0-9_]+\.a\(/ && $3 != "0x0" { print $2, $3 }' "$map"
+}
+# For each "address size" on standard input: "address section writable|read-only",
+# or "address -" outside every section (objdump -h: the flags of each section).
+in_sections() { # exe
+    local sections
+    sections=$("$objdump" -h -w "$1" | awk '$1 ~ /^[0-9]+$/ && NF >= 7 {
+        print $2, $3, $4, (index($0, "READONLY") ? "read-only" : "writable") }')
+    local at size name len vma flags found
+    while read -r at size; do
+        found=0
+        while read -r name len vma flags; do
+            if [ $((at)) -ge $((16#$vma)) ] && [ $((at + size)) -le $((16#$vma + 16#$len)) ]; then
+                echo "$at $name $flags"; found=1; break
+            fi
+        done <<<"$sections"
+        [ "$found" -eq 1 ] || echo "$at -"
+    done
 }
 read_back() { # description, exe, kind (program or stub)
     local what=$1 file=$2 kind=$3 headers dlls others entry base lc manifest
@@ -72,6 +96,17 @@ read_back() { # description, exe, kind (program or stub)
         local delayed
         delayed=$(grep -oE 'delay-import/lib[a-z0-9_]+\.a\(' "$map" | sed 's|.*/lib||; s|\.a($||' | sort -u | tr '\n' ' ')
         [ -n "$delayed" ]; ok "$what: delay-loads ${delayed:-nothing}" "$([ -n "$delayed" ]; echo $?)"
+        # The delay-load helper writes each function's address into the
+        # delay-loaded DLLs' import address tables at its first call: those
+        # must lie in a section that stays writable once the loader is done.
+        local tables where
+        tables=$(delay_tables)
+        where=$(in_sections "$file" <<<"$tables")
+        echo "    delay-load tables: $(wc -l <<<"$tables") pieces, in $(awk '{ print $2 " (" $3 ")" }' <<<"$where" | sort -u | tr '\n' ' ')"
+        local unwritable
+        unwritable=$(awk '$3 != "writable" { printf " (not so at %s, in %s)", $1, $2; exit }' <<<"$where")
+        ok "$what: the delay-loaded DLLs' import address tables are writable$unwritable" \
+            "$([ -n "$tables" ] && [ -z "$unwritable" ]; echo $?)"
         "$here/../packaging/hardening.sh" pe "$file" "$objdump" "$map" "$build/compile_commands.json" | sed 's/^/    /'
         ok "$what: hardening.sh pe" "${PIPESTATUS[0]}"
     else
