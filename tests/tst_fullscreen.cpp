@@ -136,15 +136,10 @@ Difference difference(const QImage &a, const QImage &b)
     return d;
 }
 
-// What the window shows, at the screen's pixels.
-QImage shown(QWidget *window)
-{
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
+// What `control` shows, cut from what its window shows, at the screen's pixels.
 QImage shownAt(QWidget *control)
 {
-    const QImage all = shown(control->window());
+    const QImage all = grabbed(control->window());
     const qreal dpr = control->devicePixelRatioF();
     const QRect r = windowRect(control);
     return all.copy(QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize()));
@@ -291,7 +286,7 @@ void tst_FullScreen::scaledAndCentred()
     // The bands' colours from one edge of the screen to the other, past the
     // design's own edges; above and below the design, the colours of the
     // bands there.
-    const QImage image = shown(f);
+    const QImage image = grabbed(f);
     QCOMPARE(image.size(), (QSizeF(area.size()) * dpr).toSize());
     const int edge = int(std::ceil(at.k * dpr)) + 1; // inside the title band's outline
     const QRgb red = 0xFF8E0519, white = 0xFFFFFFFF;
