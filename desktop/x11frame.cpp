@@ -165,8 +165,9 @@ std::optional<QPoint> X11Frame::devicePlace() const
     xcb_connection_t *c = connection();
     if (!c)
         return std::nullopt;
+    const xcb_window_t onto = m_root ? m_root : root(c); // the client's own screen's, once known
     const Reply<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_client, root(c), 0, 0), nullptr));
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_client, onto, 0, 0), nullptr));
     if (!place)
         return std::nullopt;
     return QPoint(place->dst_x, place->dst_y);

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "desktop/x11frame.h"
 #include "desktop/x11reply.h"
@@ -92,6 +93,7 @@ private slots:
         xcb_configure_window(wm.c, border, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
         wm.sync();
         QTRY_COMPARE_WITH_TIMEOUT(window.position(), QPoint(305, 220), 10000);
+        QCOMPARE(frame.devicePlace(), std::optional<QPoint>(QPoint(305, 220)));
         QCOMPARE(frame.margins(), std::optional<QMargins>(QMargins(5, 20, 5, 5)));
         xcb_delete_property(wm.c, wm.root, virtualRoots);
         wm.sync();
