@@ -24,6 +24,7 @@
 #include "widgets/imagecontrol.h"
 
 #include "../tests/gamewindows.h"
+#include "statistics.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ int main(int argc, char *argv[])
     if (!later.empty()) {
         std::sort(later.begin(), later.end());
         std::printf("F11 to the first whole frame, later (median of %zu): %.1f ms (%.1f ... %.1f)\n",
-                    later.size(), later[later.size() / 2], later.front(), later.back());
+                    later.size(), Statistics::median(later), later.front(), later.back());
     }
     return first >= 0 ? 0 : 1;
 }

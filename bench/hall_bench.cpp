@@ -32,15 +32,10 @@
 #include "desktop/hallview.h"
 #include "gamewindows.h"
 #include "src/Bingo.h"
+#include "statistics.h"
 #include "widgets/imagecontrol.h"
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double maximum(const std::vector<double> &v)
 {
@@ -223,7 +218,7 @@ int main(int argc, char *argv[])
     std::printf("Hall view on a %d x %d screen (offscreen platform, %d openings per state)\n",
                 screen.width(), screen.height(), openings);
     std::printf("%-44s %10s %10s\n", "F5 to the first whole frame", "median ms", "max ms");
-    std::printf("%-44s %10.1f %10.1f\n", "  before the first game", median(waiting), maximum(waiting));
+    std::printf("%-44s %10.1f %10.1f\n", "  before the first game", Statistics::median(waiting), maximum(waiting));
     const struct
     {
         const char *name;
@@ -237,17 +232,17 @@ int main(int argc, char *argv[])
         std::vector<double> times;
         for (int i = 0; i < openings; ++i)
             times.push_back(openOnce(Form1));
-        std::printf("%-44s %10.1f %10.1f\n", s.name, median(times), maximum(times));
+        std::printf("%-44s %10.1f %10.1f\n", s.name, Statistics::median(times), maximum(times));
     }
     std::printf("%-44s %10s %10s\n", "Repainted, share of the screen", "median %", "max %");
-    std::printf("%-44s %10.2f %10.2f\n", "  a draw (the number, the ball, the last calls)", median(drawShare),
+    std::printf("%-44s %10.2f %10.2f\n", "  a draw (the number, the ball, the last calls)", Statistics::median(drawShare),
                 maximum(drawShare));
-    std::printf("%-44s %10.2f %10.2f\n", "  a collect (the cell and the ball)", median(collectShare),
+    std::printf("%-44s %10.2f %10.2f\n", "  a collect (the cell and the ball)", Statistics::median(collectShare),
                 maximum(collectShare));
     std::printf("%-44s %10d\n", "  steps that repainted anything else", outside);
     std::printf("%-44s %10s %10s\n", "From the click to the end of its paint", "median ms", "max ms");
-    std::printf("%-44s %10.2f %10.2f\n", "  a draw", median(drawMs), maximum(drawMs));
-    std::printf("%-44s %10.2f %10.2f\n", "  a collect", median(collectMs), maximum(collectMs));
+    std::printf("%-44s %10.2f %10.2f\n", "  a draw", Statistics::median(drawMs), maximum(drawMs));
+    std::printf("%-44s %10.2f %10.2f\n", "  a collect", Statistics::median(collectMs), maximum(collectMs));
     std::printf("%-44s %10.1f MiB (backing store %.1f MiB)\n", "Added to the peak over a whole game",
                 double(after - before) / 1024.0, double(screen.width()) * screen.height() * 4 / 1048576.0);
     std::printf("%-44s %10.1f MiB\n", "  of which by its first frame", double(opened - before) / 1024.0);

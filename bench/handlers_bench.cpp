@@ -20,19 +20,13 @@
 #include "widgets/imagecontrol.h"
 
 #include "../tests/gamewindows.h"
+#include "statistics.h"
 
 namespace {
 
 // Lets the window handle the update requests that the handler posted, which
 // repaints (and flushes) what changed.
 void repaintNow() { QCoreApplication::processEvents(); }
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 } // namespace
 
@@ -93,17 +87,17 @@ int main(int argc, char *argv[])
     std::printf("| in process, %s platform | median | 99th percentile | samples | budget |\n",
                 qPrintable(QGuiApplication::platformName()));
     std::printf("|---|---|---|---|---|\n");
-    const double dm = percentile(draws, 0.5), cm = percentile(collects, 0.5), gm = percentile(wholeGames, 0.5);
+    const double dm = Statistics::percentile(draws, 0.5), cm = Statistics::percentile(collects, 0.5), gm = Statistics::percentile(wholeGames, 0.5);
     std::printf("| draw (Button2Click + repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n", dm,
-                percentile(draws, 0.99), draws.size(), dm <= 0.5 ? "met" : "MISSED");
+                Statistics::percentile(draws, 0.99), draws.size(), dm <= 0.5 ? "met" : "MISSED");
     std::printf("| collect (Image91Click + repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n", cm,
-                percentile(collects, 0.99), collects.size(), cm <= 0.5 ? "met" : "MISSED");
-    const double cdm = percentile(clickDraws, 0.5), ccm = percentile(clickCollects, 0.5);
+                Statistics::percentile(collects, 0.99), collects.size(), cm <= 0.5 ? "met" : "MISSED");
+    const double cdm = Statistics::percentile(clickDraws, 0.5), ccm = Statistics::percentile(clickCollects, 0.5);
     std::printf("| draw by click (clicked: handler, focus move, repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n",
-                cdm, percentile(clickDraws, 0.99), clickDraws.size(), cdm <= 0.5 ? "met" : "MISSED");
+                cdm, Statistics::percentile(clickDraws, 0.99), clickDraws.size(), cdm <= 0.5 ? "met" : "MISSED");
     std::printf("| collect by click (clicked: handler, focus move, repaint) | %.3f ms | %.3f ms | %zu | median <= 0.5 ms %s |\n",
-                ccm, percentile(clickCollects, 0.99), clickCollects.size(), ccm <= 0.5 ? "met" : "MISSED");
+                ccm, Statistics::percentile(clickCollects, 0.99), clickCollects.size(), ccm <= 0.5 ? "met" : "MISSED");
     std::printf("| whole game (new game + 90 draws and collects) | %.2f ms | %.2f ms | %zu | < 100 ms %s |\n", gm,
-                percentile(wholeGames, 0.99), wholeGames.size(), gm < 100 ? "met" : "MISSED");
+                Statistics::percentile(wholeGames, 0.99), wholeGames.size(), gm < 100 ? "met" : "MISSED");
     return 0;
 }

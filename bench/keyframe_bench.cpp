@@ -23,17 +23,10 @@
 #include "desktop/hallview.h"
 #include "gamewindows.h"
 #include "src/Bingo.h"
+#include "statistics.h"
 #include "widgets/imagecontrol.h"
 
 namespace {
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
 
 // The paints of a hall view, each with the time it ended.
 class Frames : public QObject
@@ -147,10 +140,10 @@ int main(int argc, char *argv[])
     std::printf("Key to the hall view's frame on a %d x %d screen (offscreen platform, %d games)\n", screen.width(),
                 screen.height(), games);
     std::printf("%-36s %10s %10s %10s\n", "", "median ms", "95th ms", "max ms");
-    std::printf("%-36s %10.2f %10.2f %10.2f\n", "  Space, a draw", percentile(draws, 0.5), percentile(draws, 0.95),
-                percentile(draws, 1.0));
-    std::printf("%-36s %10.2f %10.2f %10.2f\n", "  a click on the ball, a collect", percentile(collects, 0.5),
-                percentile(collects, 0.95), percentile(collects, 1.0));
+    std::printf("%-36s %10.2f %10.2f %10.2f\n", "  Space, a draw", Statistics::percentile(draws, 0.5), Statistics::percentile(draws, 0.95),
+                Statistics::percentile(draws, 1.0));
+    std::printf("%-36s %10.2f %10.2f %10.2f\n", "  a click on the ball, a collect", Statistics::percentile(collects, 0.5),
+                Statistics::percentile(collects, 0.95), Statistics::percentile(collects, 1.0));
     std::printf("%-36s %10.2f ms, %d paint%s\n", "  \"Oui\", 45 balls in", oui, ouiPaints, ouiPaints == 1 ? "" : "s");
     if (missed)
         std::printf("  %d steps were never painted\n", missed);

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build build-bench --target bench_startup_tavorin bench_startup_bare bench_startup_label bench_startup_runner bench_handlers bench_evening bench_steps bench_fullscreen bench_hall bench_keyframe tavorin
+cmake --build build-bench --target bench_startup_tavorin bench_startup_bare bench_startup_label bench_startup_runner bench_handlers bench_evening bench_steps bench_fullscreen bench_hall bench_keyframe bench_cells tavorin
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 runs=${1:-15}
 games=${2:-60}
@@ -33,3 +33,8 @@ bench/steps.sh build-bench
 echo
 # From F11 to the first whole frame, on a screen of 3840 x 2160 under openbox.
 xvfb-run -a -s "-screen 0 3840x2160x24" sh -c 'openbox --sm-disable 2>/dev/null & sleep 2; build-bench/bench/bench_fullscreen 10'
+echo
+# The memory full screen with a new game's blank board, at scales 1.5 and 2.
+for scale in 1.5 2; do
+    QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=offscreen:configfile=bench/cells-screen.json build-bench/bench/bench_cells
+done

@@ -27,7 +27,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "statistics.h"
 
 extern char **environ;
 
@@ -139,14 +142,11 @@ Sample runShipped(xcb_connection_t *c, xcb_window_t root, const char *program)
     return s;
 }
 
+// The median of the runs that gave a figure (a run that failed gives -1).
 double median(std::vector<double> v)
 {
     v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return Statistics::median(std::move(v));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QList>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -31,21 +32,23 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return X11::atom(c, name, X11::Atom::Existing);
 }
 
-// The root window of the screen Qt shows its windows on.
+// The root window of the server's first screen, for what is asked before
+// there is a window; the frame's own code asks its client's root.
 xcb_window_t root(xcb_connection_t *c)
 {
     return X11::screen(c)->root;
 }
 
-// A property of the root window as it stands, up to `longs` 32-bit values of
-// `type`; nothing when the window manager has not set it.
-Reply<xcb_get_property_reply_t> rootProperty(xcb_connection_t *c, const char *name, xcb_atom_t type, quint32 longs)
+// A property of `root` as it stands, up to `longs` 32-bit values of `type`;
+// nothing when the window manager has not set it.
+Reply<xcb_get_property_reply_t> rootProperty(xcb_connection_t *c, xcb_window_t root, const char *name,
+                                             xcb_atom_t type, quint32 longs)
 {
     const xcb_atom_t property = atom(c, name);
     if (property == XCB_ATOM_NONE)
         return nullptr;
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root(c), property, type, 0, longs), nullptr));
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, property, type, 0, longs), nullptr));
     if (!reply || reply->format != 32)
         return nullptr;
     return reply;
@@ -53,15 +56,27 @@ Reply<xcb_get_property_reply_t> rootProperty(xcb_connection_t *c, const char *na
 
 // Whether the running window manager says it publishes each window's frame
 // in _NET_FRAME_EXTENTS, which Qt then reads as it stands.
-bool publishesExtents(xcb_connection_t *c)
+bool publishesExtents(xcb_connection_t *c, xcb_window_t root)
 {
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    const Reply<xcb_get_property_reply_t> reply = rootProperty(c, "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
+    const Reply<xcb_get_property_reply_t> reply = rootProperty(c, root, "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
     if (!reply || extents == XCB_ATOM_NONE)
         return false;
     const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
     return std::find(atoms, atoms + count, extents) != atoms + count;
+}
+
+// The windows that the window manager puts its frames in instead of the
+// root (_NET_VIRTUAL_ROOTS: a desktop's own window, a virtual desktop
+// larger than the screen).
+QList<xcb_window_t> virtualRoots(xcb_connection_t *c, xcb_window_t root)
+{
+    const Reply<xcb_get_property_reply_t> reply = rootProperty(c, root, "_NET_VIRTUAL_ROOTS", XCB_ATOM_WINDOW, 64);
+    if (!reply)
+        return {};
+    const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    return QList<xcb_window_t>(windows, windows + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 } // namespace
@@ -91,7 +106,7 @@ bool X11Frame::workAreaPublished()
     if (!c)
         return false;
     // x, y, width and height of the first desktop at least
-    const Reply<xcb_get_property_reply_t> reply = rootProperty(c, "_NET_WORKAREA", XCB_ATOM_CARDINAL, 4);
+    const Reply<xcb_get_property_reply_t> reply = rootProperty(c, root(c), "_NET_WORKAREA", XCB_ATOM_CARDINAL, 4);
     return reply && xcb_get_property_value_length(reply.get()) >= 16;
 }
 
@@ -102,18 +117,22 @@ void X11Frame::findFrame()
     xcb_connection_t *c = connection();
     if (!c)
         return;
-    m_measuresFrame = !publishesExtents(c);
-    if (!m_measuresFrame)
-        return;
-    // The frame is the client's ancestor that is a child of the root window.
+    // The frame is the client's ancestor that is a child of the root window
+    // of the client's own screen, or of one of the manager's virtual roots.
     xcb_window_t window = m_client;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    for (;;) {
+    QList<xcb_window_t> virtuals;
+    for (bool first = true;; first = false) {
         const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
         if (!tree)
             return;
-        root = tree->root;
-        if (tree->parent == XCB_WINDOW_NONE || tree->parent == root)
+        if (first) {
+            m_root = tree->root;
+            m_measuresFrame = !publishesExtents(c, m_root);
+            if (!m_measuresFrame)
+                return;
+            virtuals = virtualRoots(c, m_root);
+        }
+        if (tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root || virtuals.contains(tree->parent))
             break;
         window = tree->parent;
     }
@@ -146,8 +165,9 @@ std::optional<QPoint> X11Frame::devicePlace() const
     xcb_connection_t *c = connection();
     if (!c)
         return std::nullopt;
+    const xcb_window_t onto = m_root ? m_root : root(c); // the client's own screen's, once known
     const Reply<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_client, root(c), 0, 0), nullptr));
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, m_client, onto, 0, 0), nullptr));
     if (!place)
         return std::nullopt;
     return QPoint(place->dst_x, place->dst_y);
@@ -208,7 +228,7 @@ void X11Frame::tellPlace()
     if (!c)
         return;
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, m_client);
-    const xcb_translate_coordinates_cookie_t placeCookie = xcb_translate_coordinates(c, m_client, root(c), 0, 0);
+    const xcb_translate_coordinates_cookie_t placeCookie = xcb_translate_coordinates(c, m_client, m_root, 0, 0);
     const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(c, placeCookie, nullptr));
     if (!geometry || !place)

@@ -68,6 +68,7 @@ private:
     QWindow *m_window;
     quint32 m_client = 0;
     quint32 m_frame = 0; // 0 while unframed
+    quint32 m_root = 0;  // the root window of the client's screen
     QMargins m_device;   // the frame as last measured, in device pixels
     QSize m_frameSize;   // the frame's outer size then
     bool m_measured = false;

@@ -2,7 +2,8 @@
 """The pass/fail report shared by the end-to-end scripts: each check prints
 one line, and finish() prints the totals and exits non-zero on any failure.
 Also the limit of a wait, waiting for a state or for readings that hold
-still, seeds, and stopping what a script started."""
+still, seeds, stopping what a script started, and the rules every state of
+the game window holds, which the monkeys judge."""
 import sys
 import time
 
@@ -133,3 +134,22 @@ def close_and_wait(game, close, dialog_up, seconds, pause=0.2):
             print("a dialog came up as the window closed: dismissed, and the window closed again", flush=True)
             close()
             closed, closes = time.monotonic(), closes + 1
+
+
+def game_rules(s):
+    """What every state of the game window breaks of the game's rules, however
+    it was read (from the accessibility tree or from the screen): s["cells"]
+    the balls on the board, s["ball"] the ball out (None when none is), and
+    whether the confirmation bar (s["bar"]), "Nouveau" (s["nouveau"]) and the
+    draw button (s["draw"]) are live. A list of sentences, empty when none."""
+    cells = s["cells"]
+    problems = []
+    if len(set(cells)) != len(cells):
+        problems.append("a ball is on the board twice: %s" % sorted(cells))
+    if s["bar"] and s["nouveau"]:
+        problems.append("the confirmation bar and \"Nouveau\" are both live")
+    if s["ball"] is not None and s["draw"]:
+        problems.append("ball %d is out and the draw button is on" % s["ball"])
+    if len(cells) == 90 and s["draw"]:
+        problems.append("90 balls on the board and the draw button is on")
+    return problems

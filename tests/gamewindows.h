@@ -2,6 +2,7 @@
 #ifndef GAMEWINDOWS_H
 #define GAMEWINDOWS_H
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPoint>
@@ -9,7 +10,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -21,7 +24,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -99,8 +104,9 @@ private:
     QRegion m_painted;
 };
 
-// The controls that react to clicks.
+// The controls that react to clicks, and their names in a failure's message.
 enum Control { Nouveau, Draw, Oui, Non, Help, Ball, ControlCount };
+inline constexpr const char *kControlNames[ControlCount] = {"Nouveau", "Tirer", "Oui", "Non", "?", "boule"};
 
 inline QWidget *widgetOf(TForm1 *f, Control c)
 {
@@ -123,6 +129,18 @@ inline void userClick(QWidget *control)
     QWidget *window = control->window();
     const QPoint pos = control->mapTo(window, control->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+// A key pressed and released in the game window, as a player types it.
+inline void key(TForm1 *f, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(f->windowHandle(), k, mods);
+}
+
+// What a screen reader reads of `o`.
+inline QAccessibleInterface *accessible(QObject *o)
+{
+    return QAccessible::queryAccessibleInterface(o);
 }
 
 // Reaches one of the observable states by clicking, as a player would.
@@ -171,6 +189,18 @@ inline bool moveTo(TForm1 *f, QScreen *target)
     if (f->screen() != target)
         f->windowHandle()->setScreen(target);
     return QTest::qWaitFor([&] { return f->screen() == target && f->isVisible(); });
+}
+
+// What `widget` shows, at its screen's pixels, opaque (QImage::Format_RGB32).
+inline QImage grabbed(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How far apart two colours are: the largest difference of a channel.
+inline int channelDistance(const QColor &a, const QColor &b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 // A rectangle as "x,y wxh", for a failure's message.

@@ -2,6 +2,8 @@
 #ifndef SHRINK_H
 #define SHRINK_H
 
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -24,6 +26,17 @@ std::vector<Step> shrink(std::vector<Step> steps, Fails fails)
         }
     }
     return steps;
+}
+
+// A sequence of steps as a failure's message spells it, by their names
+// (UTF-8), in order.
+template<typename Step, std::size_t N>
+QString spell(const std::vector<Step> &steps, const char *const (&names)[N])
+{
+    QStringList spelled;
+    for (Step s : steps)
+        spelled << QString::fromUtf8(names[std::size_t(s)]);
+    return spelled.join(QStringLiteral(", "));
 }
 
 #endif

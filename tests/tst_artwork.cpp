@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The artwork window, which is never shown and holds the pictures: its
+// layout, the 90 balls and the blank cell as drawn, stored pixels that are the
+// pictures themselves, a picture given to a control as a copy, and pictures
+// fading with their translucent panel.
 #include <QCryptographicHash>
 #include <QImage>
 #include <QLayout>

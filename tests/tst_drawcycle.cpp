@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The game's rules through the game window's clicks: every transition between
+// its states, a whole game of 90 draws, a draw while "Nouveau" asks, a new
+// game that drops the pending ball, the lookup of the drawn number, and the
+// help dialog (modal, nothing clickable behind it, nothing left behind by its
+// round trips or by a closed window).
 #include <QGuiApplication>
 #include <QSet>
 #include <QTest>
@@ -103,9 +108,8 @@ void tst_DrawCycle::transitions_data()
         {"over+confirming", Oui, 0, 90, false, true, true, false, true},
         {"over+confirming", Non, -1, 0, false, true, false, false, true},
     };
-    static const char *const names[] = {"Nouveau", "Tirer", "Oui", "Non", "?", "boule"};
     for (const Row &r : rows)
-        QTest::addRow("%s, %s", r.from, names[r.clicked])
+        QTest::addRow("%s, %s", r.from, kControlNames[r.clicked])
             << QString::fromLatin1(r.from) << int(r.clicked) << r.partie << r.pool << r.ball << r.nouveau
             << r.draw << r.confirming << r.board;
 }

@@ -4,6 +4,7 @@
 // drawn, the pictures drawn at the screen's pixels, and the window as it was
 // once back. The screens come from tests/offscreen-fullscreen.json.
 #include <QAccessible>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -11,6 +12,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
+#include <QSize>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +44,8 @@ private slots:
     void accessibleTreeUnchanged();
     void picturesAtTheScreensPixels_data();
     void picturesAtTheScreensPixels();
+    void blankCellsShareOnePicture_data();
+    void blankCellsShareOnePicture();
 
 private:
     std::unique_ptr<GameWindows> m_windows;
@@ -131,15 +136,10 @@ Difference difference(const QImage &a, const QImage &b)
     return d;
 }
 
-// What the window shows, at the screen's pixels.
-QImage shown(QWidget *window)
-{
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
+// What `control` shows, cut from what its window shows, at the screen's pixels.
 QImage shownAt(QWidget *control)
 {
-    const QImage all = shown(control->window());
+    const QImage all = grabbed(control->window());
     const qreal dpr = control->devicePixelRatioF();
     const QRect r = windowRect(control);
     return all.copy(QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize()));
@@ -286,7 +286,7 @@ void tst_FullScreen::scaledAndCentred()
     // The bands' colours from one edge of the screen to the other, past the
     // design's own edges; above and below the design, the colours of the
     // bands there.
-    const QImage image = shown(f);
+    const QImage image = grabbed(f);
     QCOMPARE(image.size(), (QSizeF(area.size()) * dpr).toSize());
     const int edge = int(std::ceil(at.k * dpr)) + 1; // inside the title band's outline
     const QRgb red = 0xFF8E0519, white = 0xFFFFFFFF;
@@ -543,6 +543,37 @@ void tst_FullScreen::picturesAtTheScreensPixels()
     const QRect inner((inCell.width() - side) / 2, (inCell.height() - side) / 2, side, side);
     const Difference c = difference(inCell.copy(inner), BallArt::ballPicture(n, side));
     QVERIFY2(c.mean < 0.01 && c.max <= 2, qPrintable(QStringLiteral("cell: mean %1, max %2").arg(c.mean).arg(c.max)));
+}
+
+void tst_FullScreen::blankCellsShareOnePicture_data()
+{
+    wholeGameByClicksAtScaledPlaces_data();
+}
+
+// The 90 blank cells of a new game, drawn again at the screen's pixels,
+// draw one picture between them for each size they have on the screen (the
+// scaled design rounds some a pixel larger), at the screen's ratio: not a
+// copy each.
+void tst_FullScreen::blankCellsShareOnePicture()
+{
+    TForm1 *f = m_windows->form1();
+    QVERIFY(moveTo(f, rowScreen()));
+    QVERIFY(enterFullScreen(f));
+    userClick(f->Button1);
+    userClick(f->Button3);
+    QVERIFY(f->Panel1->isVisible());
+    f->grab(); // every cell painted
+    const qreal dpr = f->devicePixelRatioF();
+    QHash<QSize, QSet<qint64>> pictures; // by size
+    for (int n = 1; n <= 90; ++n) {
+        const QPixmap drawn = f->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n))->scaledPicture();
+        QVERIFY2(!drawn.isNull(), qPrintable(QStringLiteral("cell %1 drawn at its own size").arg(n)));
+        QCOMPARE(drawn.devicePixelRatio(), dpr);
+        pictures[drawn.size()].insert(drawn.cacheKey());
+    }
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        QVERIFY2(it->size() == 1, qPrintable(QStringLiteral("%1 pictures of %2x%3 px")
+                                                 .arg(it->size()).arg(it.key().width()).arg(it.key().height())));
 }
 
 QTEST_MAIN(tst_FullScreen)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The game window as it is made and drawn: its size, its state at creation,
+// every control's place, its drawing order, texts and cursors, the title
+// band's and the number plate's pixels, the background alone at first, the
+// board translucent over it, a new game's blank board, and the plate's pill.
 #include <QCursor>
-#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -49,13 +52,7 @@ namespace {
 
 QColor pixel(const QImage &img, int x, int y) { return img.pixelColor(x, y); }
 
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-QImage grabWindow(QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+bool near(const QColor &a, const QColor &b, int tolerance) { return channelDistance(a, b) <= tolerance; }
 
 // Brings the window to "confirming while a ball is pending", the state in
 // which every control is shown, by clicking through a game.
@@ -228,24 +225,23 @@ void tst_GameWindow::texts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("pixelSize");
     QTest::addColumn<QColor>("colour");
     const QColor firebrick(0xB2, 0x22, 0x22), brown(0xA5, 0x2A, 0x2A);
-    QTest::newRow("Label3") << "Label3" << "Tavorin !" << 22 << QColor(Qt::white);
-    QTest::newRow("Button1") << "Button1" << "Nouveau" << 22 << firebrick;
-    QTest::newRow("Button5") << "Button5" << "?" << 22 << firebrick;
-    QTest::newRow("Button2") << "Button2" << "Tirer un numéro" << 22 << firebrick;
-    QTest::newRow("Label4") << "Label4" << "Nouvelle partie ?" << 22 << brown;
-    QTest::newRow("Button3") << "Button3" << "Oui" << 22 << firebrick;
-    QTest::newRow("Button4") << "Button4" << "Non" << 22 << firebrick;
-    QTest::newRow("Label1") << "Label1" << "" << 36 << brown;
+    QTest::newRow("Label3") << "Label3" << "Tavorin !" << QColor(Qt::white);
+    QTest::newRow("Button1") << "Button1" << "Nouveau" << firebrick;
+    QTest::newRow("Button5") << "Button5" << "?" << firebrick;
+    QTest::newRow("Button2") << "Button2" << "Tirer un numéro" << firebrick;
+    QTest::newRow("Label4") << "Label4" << "Nouvelle partie ?" << brown;
+    QTest::newRow("Button3") << "Button3" << "Oui" << firebrick;
+    QTest::newRow("Button4") << "Button4" << "Non" << firebrick;
+    QTest::newRow("Label1") << "Label1" << "" << brown;
 }
 
+// Each text and its colour; their faces and sizes are tst_fonts'.
 void tst_GameWindow::texts()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    QFETCH(int, pixelSize);
     QFETCH(QColor, colour);
     GameWindows w;
     QVERIFY(w.exposed());
@@ -266,10 +262,6 @@ void tst_GameWindow::texts()
         QVERIFY(button->isEnabled());
         QCOMPARE(button->palette().color(QPalette::ButtonText), colour);
     }
-    const QFontInfo info(control->font());
-    QCOMPARE(info.pixelSize(), pixelSize);
-    QVERIFY(info.bold());
-    QVERIFY(!info.italic());
 }
 
 void tst_GameWindow::cursors_data()
@@ -317,7 +309,7 @@ void tst_GameWindow::bandPixels()
     QFETCH(QColor, colour);
     GameWindows w;
     QVERIFY(w.exposed());
-    const QImage img = grabWindow(w.form1());
+    const QImage img = grabbed(w.form1());
     QVERIFY2(near(pixel(img, at.x(), at.y()), colour, 2),
              qPrintable(pixel(img, at.x(), at.y()).name()));
 }
@@ -326,7 +318,7 @@ void tst_GameWindow::emptyNumberPlate()
 {
     GameWindows w;
     QVERIFY(w.exposed());
-    const QImage img = grabWindow(w.form1());
+    const QImage img = grabbed(w.form1());
     const QColor fill(0xFD, 0xFD, 0xFE);
     // Between the round ends, everything inside the outline is plate fill.
     for (int y = 597; y <= 633; ++y)
@@ -338,7 +330,7 @@ void tst_GameWindow::backgroundAloneAtCreation()
 {
     GameWindows w;
     QVERIFY(w.exposed());
-    const QImage img = grabWindow(w.form1());
+    const QImage img = grabbed(w.form1());
     const QImage picture = QImage(QStringLiteral(TAVORIN_ART_DIR "/background.png")).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), QSize(410, 439));
     QCOMPARE(img.copy(195, 76, 410, 439), picture);
@@ -349,12 +341,12 @@ void tst_GameWindow::boardIsTranslucentOverBackground()
     GameWindows w;
     QVERIFY(w.exposed());
     TForm1 *f = w.form1();
-    const QImage before = grabWindow(f);
+    const QImage before = grabbed(f);
     userClick(f->Button1);
     userClick(f->Button3);
     QVERIFY(f->Panel1->isVisible());
     QCOMPARE(f->Panel1->opacity(), 0.8);
-    const QImage after = grabWindow(f);
+    const QImage after = grabbed(f);
     const QColor panel(0xF0, 0xF0, 0xF0);
     int checked = 0;
     // Inside blank cells the panel shows at 80 %, the picture at 20 %.
@@ -398,15 +390,15 @@ void tst_GameWindow::newGameShowsABlankBoard()
     TForm1 *f = w.form1();
     userClick(f->Button1);
     userClick(f->Button3);
-    const QImage blank = grabWindow(f);
+    const QImage blank = grabbed(f);
     for (int k = 0; k < collects; ++k) {
         userClick(f->Button2);
         userClick(f->Image91);
     }
-    QVERIFY(grabWindow(f) != blank);
+    QVERIFY(grabbed(f) != blank);
     userClick(f->Button1);
     userClick(f->Button3);
-    QCOMPARE(grabWindow(f), blank);
+    QCOMPARE(grabbed(f), blank);
 }
 
 void tst_GameWindow::pillOverAPlainRectangle_data()
@@ -469,8 +461,8 @@ void tst_GameWindow::pillOverAPlainRectangle()
     for (const auto &[step, change] : steps) {
         change(*cached);
         change(*direct);
-        const QImage drawn = grabWindow(&cached->window);
-        QVERIFY2(drawn == grabWindow(&direct->window), step);
+        const QImage drawn = grabbed(&cached->window);
+        QVERIFY2(drawn == grabbed(&direct->window), step);
         QVERIFY2(drawn.pixelColor(pill.center()) == cached->shape->fillColor(), step);
     }
 }

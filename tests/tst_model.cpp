@@ -25,7 +25,6 @@ private slots:
 
 namespace {
 
-const char *const kNames[ControlCount] = {"Nouveau", "Tirer", "Oui", "Non", "?", "boule"};
 
 // The game as its players see it: which phase it is in, and whether the
 // confirmation bar is up.
@@ -190,13 +189,6 @@ std::optional<Failure> play(const std::vector<Control> &clicks)
     return std::nullopt;
 }
 
-QString spell(const std::vector<Control> &clicks)
-{
-    QStringList names;
-    for (Control c : clicks)
-        names << QString::fromLatin1(kNames[c]);
-    return names.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -232,7 +224,7 @@ void tst_Model::randomClickSequences()
             const auto again = play(shortest);
             QFAIL(qPrintable(QStringLiteral("seed %1, click %2 of %3: %4\nshrunk to %5 clicks: %6\nwhich fails with: %7")
                                  .arg(seed).arg(failure->step + 1).arg(clicks.size()).arg(failure->message)
-                                 .arg(shortest.size()).arg(spell(shortest))
+                                 .arg(shortest.size()).arg(spell(shortest, kControlNames))
                                  .arg(again ? again->message : QStringLiteral("(passed on replay)"))));
         }
 

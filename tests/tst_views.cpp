@@ -47,13 +47,6 @@ const char *const kNames[ActionCount] = {"clic Tirer", "clic boule", "Espace", "
                                          "clic Non",   "Échap",      "F1",     "F11",          "F5",     "débranché",
                                          "branché"};
 
-QString spell(const std::vector<Action> &steps)
-{
-    QStringList names;
-    for (Action a : steps)
-        names << QString::fromUtf8(kNames[a]);
-    return names.join(QStringLiteral(", "));
-}
 
 // What a screen reader knows of the controls that show the game: only what
 // the accessibility events told it, each read back from the tree when told.
@@ -351,7 +344,7 @@ void tst_Views::everyViewShowsTheGame()
             QFAIL(qPrintable(QStringLiteral("seed %1, after %2 steps (%3 before it in this run): %4\n"
                                             "shrunk to %5 steps: %6")
                                  .arg(seed).arg(failure->step + 1).arg(steps).arg(failure->message)
-                                 .arg(shortest.size()).arg(spell(shortest))));
+                                 .arg(shortest.size()).arg(spell(shortest, kNames))));
         }
         steps += qint64(sequence.size());
         for (Action a : sequence)

@@ -293,6 +293,10 @@ void ImageControl::updateScaled(const QPixmap &picture, QSize device, qreal dpr)
         return;
     m_scaledKey = picture.cacheKey();
     m_redrawn = false;
+    // The ratio is set before the picture goes into the cache: set on a
+    // copy of what the cache holds, it would detach it, and every control
+    // showing the same picture (the 90 blank cells) would hold a copy of
+    // its own.
     if (redraw) {
         const QString key = scaledKey(file, device);
         if (!QPixmapCache::find(key, &m_scaled)) {
@@ -300,6 +304,7 @@ void ImageControl::updateScaled(const QPixmap &picture, QSize device, qreal dpr)
             if (drawn.isNull())
                 drawn = redrawer(file, device);
             m_scaled = QPixmap::fromImage(std::move(drawn));
+            m_scaled.setDevicePixelRatio(dpr);
             QPixmapCache::insert(key, m_scaled);
         }
         m_redrawn = !m_scaled.isNull();
@@ -308,10 +313,14 @@ void ImageControl::updateScaled(const QPixmap &picture, QSize device, qreal dpr)
         const QString key = scaledKey(QString::number(picture.cacheKey()), device);
         if (!QPixmapCache::find(key, &m_scaled)) {
             m_scaled = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaled.setDevicePixelRatio(dpr);
             QPixmapCache::insert(key, m_scaled);
         }
     }
-    m_scaled.setDevicePixelRatio(dpr);
+    // Found at another ratio (the same pixels at another scale, on another
+    // screen): this control's copy, alone.
+    if (m_scaled.devicePixelRatio() != dpr)
+        m_scaled.setDevicePixelRatio(dpr);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent *event)

@@ -60,6 +60,10 @@ public:
     void prepareAt(QSize size, qreal dpr) const;
     // Lets go of the pictures prepared that no paint has taken.
     static void dropPrepared();
+    // The picture as this control last drew it at another size than its
+    // own; null until it has. Controls drawing the same picture at the same
+    // size share it.
+    QPixmap scaledPicture() const { return m_scaled; }
 
 public slots:
     // Reports a click, exactly as a mouse click does: only while shown and enabled.

@@ -30,7 +30,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import LIMIT, check, close_and_wait, finish, seeded, settled, started, stop_started
+from checks import LIMIT, check, close_and_wait, finish, game_rules, seeded, settled, started, stop_started
 import a11y
 import xdesktop
 
@@ -273,17 +273,13 @@ def quick_judge(q):
 def judge(s):
     global balls_seen, games_over
     cells = s["cells"]
-    problems = []
-    if len(set(cells)) != len(cells):
-        problems.append("a ball is on the board twice: %s" % sorted(cells))
+    problems = game_rules(s)
     if any(not 1 <= n <= 90 for n in cells):
         problems.append("a cell shows no ball of 1 to 90: %s" % sorted(cells))
     if s["ball"] is not None and s["ball"] in cells:
         problems.append("the ball out, %d, is on the board already" % s["ball"])
     if len(cells) + (s["ball"] is not None) > 90:
         problems.append("more than 90 balls drawn")
-    if s["ball"] is not None and s["draw"]:
-        problems.append("the ball is out and the draw button is on")
     board = len(cells) + s["blank"]
     if board not in (0, 90):
         problems.append("the board shows %d cells, not 90" % board)
@@ -291,12 +287,8 @@ def judge(s):
     if running and s["ball"] is None and not s["bar"] and not s["dialog"] \
             and s["draw"] is False and len(cells) < 90:
         problems.append("a game runs, nothing is up, and the draw button is off")
-    if s["bar"] and s["nouveau"]:
-        problems.append("the confirmation bar and \"Nouveau\" are both live")
     if len(cells) == 90 and not s["over"]:
         problems.append("90 balls on the board and the game is not over")
-    if len(cells) == 90 and s["draw"]:
-        problems.append("90 balls on the board and the draw button is on")
     balls_seen = max(balls_seen, len(cells))
     games_over += s["over"] and len(cells) == 90
     return problems

@@ -28,7 +28,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from checks import LIMIT, check, close_and_wait, finish, seeded, started, stop_started
+from checks import LIMIT, check, close_and_wait, finish, game_rules, seeded, started, stop_started
 import layout
 import xdesktop
 
@@ -200,22 +200,13 @@ def read_screen():
 
 
 def judge(s):
-    problems = []
-    cells = s["cells"]
     if s["dialog"]:
-        return problems  # the board is partly behind it
+        return []  # the board is partly behind it
+    problems = game_rules(s)
     if s["unknown"] and s["ball"] is None:
         problems.append("cells show another ball than their own (cell, ball): %s" % s["unknown"][:10])
-    if len(set(cells)) != len(cells):
-        problems.append("a ball is on the board twice: %s" % sorted(cells))
-    if s["bar"] and s["nouveau"]:
-        problems.append("the confirmation bar and \"Nouveau\" are both live")
     if not s["bar"] and not s["nouveau"]:
         problems.append("no confirmation bar, and \"Nouveau\" is off")
-    if s["ball"] is not None and s["draw"]:
-        problems.append("ball %d is out and the draw button is on" % s["ball"])
-    if len(cells) == 90 and s["draw"]:
-        problems.append("90 balls on the board and the draw button is on")
     return problems
 
 
