@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/hallview.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -69,6 +71,22 @@ void HallView::schedule(const QRegion &device)
 {
     for (const QRect &r : device)
         update(toLogical(r));
+    // update() alone paints at the platform's next frame, some 5 ms later
+    // (QT_QPA_UPDATE_IDLE_TIME), which paces a window that animates: this
+    // one paints only at a step of the game, as soon as the step is done,
+    // with the game window's own paint. The frame that the platform asks
+    // for then finds nothing left to paint.
+    if (!device.isEmpty() && !m_paintPosted && isExposed()) {
+        m_paintPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+    }
+}
+
+bool HallView::event(QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest)
+        m_paintPosted = false;
+    return QRasterWindow::event(event);
 }
 
 void HallView::focusInEvent(QFocusEvent *)

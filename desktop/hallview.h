@@ -16,6 +16,7 @@
 #include <array>
 
 class QCloseEvent;
+class QEvent;
 class QFocusEvent;
 class QPaintEvent;
 class QResizeEvent;
@@ -64,13 +65,15 @@ signals:
     void painted(const QRegion &region);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Asks for a paint of `device`, in device pixels.
+    // Asks for a paint of `device`, in device pixels, once the step that
+    // changed it is done.
     void schedule(const QRegion &device);
     QRect toLogical(const QRect &device) const;
 
@@ -78,6 +81,7 @@ private:
     QPointer<QScreen> m_screen; // the one it was opened for
     HallScene m_scene;
     qreal m_dpr = 1;
+    bool m_paintPosted = false;
 };
 
 #endif
