@@ -25,13 +25,6 @@ constexpr std::array<QRgb, 9> kRowColours = {
     0x060499, 0xAA070A, 0x0A6C75, 0x72053E,
 };
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
 QFont labelFont(qreal pixelSize)
 {
     // Where the system has no such font (Windows), the program brings it.
@@ -111,6 +104,13 @@ void drawBackground(QPainter &p)
 }
 
 } // namespace
+
+QColor mix(const QColor &from, const QColor &to, qreal share)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,
+                            from.greenF() + (to.greenF() - from.greenF()) * share,
+                            from.blueF() + (to.blueF() - from.blueF()) * share);
+}
 
 QColor rowColour(int n)
 {

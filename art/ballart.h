@@ -22,6 +22,9 @@ inline constexpr int designSide = 40;
 // The mid-tone of the row of ten that holds n (1 to 90).
 QColor rowColour(int n);
 
+// `from` moved towards `to` by `share` (0 to 1), channel by channel.
+QColor mix(const QColor &from, const QColor &to, qreal share);
+
 // A glossy ball centred on c with radius r, a white disc in its middle with
 // the label on it (none when the label is empty).
 void drawBall(QPainter &p, QPointF c, qreal r, const QColor &mid, const QString &label,

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/ballart.h"
+
 namespace {
 
 // Where any number's ink falls when drawText centres it in `plate`.
@@ -116,4 +118,16 @@ QRect HallLayout::lastCallsArea() const
     for (const QRect &r : lastCalls)
         area |= r;
     return area;
+}
+
+QRect HallLayout::boardStrip() const
+{
+    return QRect(0, 0, band.left(), screen.height());
+}
+
+QRect HallLayout::background() const
+{
+    const QSize size = QSize(BallArt::backgroundSize).scaled(board.size(), Qt::KeepAspectRatio);
+    return QRect(board.x() + (board.width() - size.width()) / 2, board.y() + (board.height() - size.height()) / 2,
+                 size.width(), size.height());
 }

@@ -46,6 +46,11 @@ struct HallLayout
     QRect cell(int n) const;
     // The part of the band that the last calls take.
     QRect lastCallsArea() const;
+    // The strip left of the band: the board, or the background picture
+    // before the first game, on the ground.
+    QRect boardStrip() const;
+    // The background picture in the board's place, as high as the board.
+    QRect background() const;
 
     QSize screen;
     int margin = 0;

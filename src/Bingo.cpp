@@ -16,10 +16,11 @@
 #include <random>
 
 #include "desktop/fullscreen.h"
-#include "desktop/gamedisplay.h"
 #include "desktop/hallview.h"
 #include "desktop/windowplacement.h"
 #include "look/windows10look.h"
+#include "src/controlsdisplay.h"
+#include "src/numbertext.h"
 #include "src/Unit2.h"
 #include "widgets/imagecontrol.h"
 #include "widgets/storedpixels.h"
@@ -28,28 +29,6 @@ TForm1 *Form1 = nullptr;
 std::int32_t partie = -1;
 
 namespace {
-
-const std::array<QString, 90> &numberTexts()
-{
-    static const std::array<QString, 90> texts = [] {
-        std::array<QString, 90> t;
-        for (int n = 1; n <= 90; ++n)
-            t[n - 1] = QString::number(n);
-        return t;
-    }();
-    return texts;
-}
-
-// The number whose text equals `text` exactly, or 0 when none does.
-int numberOf(const QString &text)
-{
-    int found = 0;
-    for (int n = 1; n <= 90; ++n) {
-        if (text == numberTexts()[n - 1])
-            found = n;
-    }
-    return found;
-}
 
 // The artwork window's Image<n>: ball n for 1 ... 90, the blank cell for 91.
 ImageControl *artwork(int n)
@@ -81,8 +60,8 @@ TForm1::TForm1(QWidget *parent)
     setupUi(this);
     for (int n = 1; n <= 90; ++n)
         m_cells[n - 1] = Panel1->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
-    m_display = new GameDisplay(this, {Label1, Image91, m_cells, Panel1, ToolBar4, Rectangle3, RoundRect1},
-                                [](const QPixmap &picture) { return Form2->artworkOf(picture); });
+    m_display = new ControlsDisplay(this, {Label1, Image91, m_cells, Panel1, Rectangle3, RoundRect1},
+                                    [](const QPixmap &picture) { return Form2->artworkOf(picture); });
 
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 128})
@@ -206,7 +185,7 @@ void TForm1::toggleHallView()
 {
     if (m_hall && m_hall->isVisible()) {
         m_hall->close();
-    } else if (QScreen *screen = HallView::screenFor(this)) {
+    } else if (QScreen *screen = HallView::screenFor(this->screen())) {
         m_hall = new HallView(m_display, screen);
     }
 }

@@ -18,7 +18,9 @@
 #include <memory>
 
 #include "art/ballart.h"
+#include "desktop/gamedisplay.h"
 #include "desktop/halllayout.h"
+#include "desktop/hallscene.h"
 #include "desktop/hallview.h"
 #include "gamewindows.h"
 #include "offscreenscreens.h"
@@ -55,11 +57,6 @@ private:
 QImage grab(HallView *hall)
 {
     return hall->screen()->grabWindow(hall->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QJsonObject projectorOf(QSize size)
-{
-    return screenEntry(QStringLiteral("projector"), 1366, size.width(), size.height());
 }
 
 // How many pixels of `area` in `image` have `colour`.
@@ -125,6 +122,36 @@ qreal darkest(const QImage &image, const QRect &area, qreal share)
     return lightness.empty() ? 1 : lightness[std::size_t(share * qreal(lightness.size() - 1))];
 }
 
+// A game's state as a display gives it, set by the test: for the scene alone.
+class FakeDisplay : public GameDisplay
+{
+public:
+    explicit FakeDisplay(const Look &look)
+        : m_look(look)
+    {
+    }
+    QString plate;
+    int shownBall = 0;
+    bool board = false;
+    std::array<int, 90> cells{};
+    QList<int> calls;
+
+    void watch() override {}
+    void unwatch() override {}
+    QString number() const override { return plate; }
+    int ball() const override { return shownBall; }
+    int cell(int n) const override { return n >= 1 && n <= 90 ? cells[std::size_t(n - 1)] : -1; }
+    bool showsBoard() const override { return board; }
+    QList<int> lastCalls(int count) const override { return calls.mid(0, count); }
+    Look look() const override { return m_look; }
+    QString title() const override { return {}; }
+    QScreen *screen() const override { return nullptr; }
+    void giveKeyboardBack() override {}
+
+private:
+    Look m_look;
+};
+
 // The platform tells that it has put `window` on `screen`, full screen there,
 // as a window manager does with its own ConfigureNotify.
 void platformMoves(QWindow *window, QScreen *screen)
@@ -149,10 +176,10 @@ private slots:
     void f5ClosesIt();
     void nothingWithOneScreen();
     void followsAWholeGame();
-    void drawnAtTheScreensSize();
-    void emptyCellsShowTheirNumbers();
-    void lastCallsAreDrawnNewestFirst();
-    void waitingRoomShowsTheBackground();
+    void windowShowsTheScene_data();
+    void windowShowsTheScene();
+    void sceneShows_data();
+    void sceneShows();
     void fitsEveryProjector_data();
     void fitsEveryProjector();
     void closesWhenItsScreenGoes();
@@ -270,7 +297,7 @@ void tst_HallView::followsAWholeGame()
         const GameState s = observe(f, content);
         const QByteArray where = QByteArray("after ") + step;
         QVERIFY2(hall->lastCalls() == lastCalls(), where);
-        QVERIFY2(hall->board() == s.board, where);
+        QVERIFY2(hall->showsBoard() == s.board, where);
         QVERIFY2(hall->number() == s.number, where);
         QVERIFY2(hall->ball() == (s.ball ? s.number.toInt() : 0), where);
         if (s.board)
@@ -285,7 +312,7 @@ void tst_HallView::followsAWholeGame()
     };
 
     same("F5");
-    QVERIFY(!hall->board());
+    QVERIFY(!hall->showsBoard());
     userClick(f->Button1);
     same("Nouveau");
     userClick(f->Button4);
@@ -293,7 +320,7 @@ void tst_HallView::followsAWholeGame()
     userClick(f->Button1);
     userClick(f->Button3);
     same("Oui");
-    QVERIFY(hall->board());
+    QVERIFY(hall->showsBoard());
     QVERIFY(paintedAfter(hall->cellRect(90)).contains(hall->cellRect(1)));
 
     for (int k = 1; k <= 90; ++k) {
@@ -358,194 +385,210 @@ void tst_HallView::followsAWholeGame()
     QVERIFY(hall->lastCalls().isEmpty());
 }
 
-// What it shows is drawn: the balls in their cells, the number in the
-// plate's colour, the ball at the size of its place.
-void tst_HallView::drawnAtTheScreensSize()
+// The window shows the scene: its pixels are those of a scene over the same
+// display painted into a picture of the screen's size.
+void tst_HallView::windowShowsTheScene_data()
 {
-    TForm1 *f = m_windows->form1();
-    userClick(f->Button1);
-    userClick(f->Button3);
-    userClick(f->Button2);
-    userClick(f->Image91);
-    const int collected = f->Label1->text().toInt();
-    userClick(f->Button2);
-    const int pending = f->Label1->text().toInt();
+    QTest::addColumn<int>("draws"); // -1 for the waiting room
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("the waiting room") << -1 << false;
+    QTest::newRow("a game begun") << 0 << false;
+    QTest::newRow("six draws, the last pending") << 6 << true;
+    QTest::newRow("six draws collected") << 6 << false;
+}
 
+void tst_HallView::windowShowsTheScene()
+{
+    QFETCH(int, draws);
+    QFETCH(bool, pending);
+    TForm1 *f = m_windows->form1();
+    if (draws >= 0) {
+        userClick(f->Button1);
+        userClick(f->Button3);
+    }
+    for (int k = 0; k < draws; ++k) {
+        userClick(f->Button2);
+        if (k + 1 < draws || !pending)
+            userClick(f->Image91);
+    }
     HallView *hall = openHall(f);
     QVERIFY(hall);
+    QTRY_COMPARE(hall->size(), hall->screen()->geometry().size());
     QTRY_VERIFY(!grab(hall).isNull());
+    QCoreApplication::processEvents();
     const QImage shown = grab(hall);
-    QCOMPARE(shown.size(), hall->screen()->geometry().size());
+    HallScene scene(f->display());
+    scene.layOut(shown.size());
+    QCOMPARE(scene.picture(), shown);
+    QCOMPARE(hall->number(), f->Label1->text());
+    QCOMPARE(hall->showsBoard(), draws >= 0);
+}
 
-    const QRect cell = hall->cellRect(collected);
-    QVERIFY(cell.width() > 100); // 114 px at 1920 x 1080
-    QCOMPARE(shown.copy(cell), BallArt::ballPicture(collected, cell.width()).convertToFormat(QImage::Format_RGB32));
-    const int blank = collected == 1 ? 2 : 1;
-    const QRect empty = hall->cellRect(blank);
-    // The frame, as the empty cell's picture has it, at the cell's size.
-    const QImage frame = BallArt::blankCell(empty.width());
-    int framed = 0, unframed = 0;
-    for (int y = 0; y < empty.height(); ++y)
-        for (int x = 0; x < empty.width(); ++x)
-            if (qAlpha(frame.pixel(x, y)) == 255)
-                ++((shown.pixel(empty.x() + x, empty.y() + y) & 0xFFFFFF) == 0x800080 ? framed : unframed);
-    QCOMPARE(unframed, 0);
-    QVERIFY(framed > 4 * (empty.width() - 2));
+// The scene over a game's state, painted into a picture: the balls in their
+// cells, each empty cell with its number, quiet; the number in the plate's
+// colour where a draw repaints, the ball at the size of its place, the last
+// calls newest first; before the first game, the background picture.
+void tst_HallView::sceneShows_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<QList<int>>("collected"); // in the order of the draws
+    QTest::addColumn<int>("pending");          // the ball drawn and not yet collected, 0 for none
+    QTest::addColumn<QList<int>>("lastCalls");
+    const QSize hd(1920, 1080);
+    QTest::newRow("the waiting room") << hd << false << QList<int>{} << 0 << QList<int>{};
+    QTest::newRow("a game begun") << hd << true << QList<int>{} << 0 << QList<int>{};
+    QTest::newRow("the first draw pending") << hd << true << QList<int>{} << 12 << QList<int>{};
+    QTest::newRow("one collected, one pending") << hd << true << QList<int>{37} << 12 << QList<int>{37};
+    const QList<int> ten{1, 2, 3, 11, 45, 46, 47, 88, 89, 90};
+    QTest::newRow("ten collected") << hd << true << ten << 0 << QList<int>{89, 88, 47, 46, 45};
+    QTest::newRow("ten collected, one pending") << hd << true << ten << 33 << QList<int>{90, 89, 88, 47, 46};
+    QTest::newRow("4:3") << QSize(1024, 768) << true << ten << 33 << QList<int>{90, 89, 88, 47, 46};
+    QTest::newRow("the waiting room in 4:3") << QSize(1024, 768) << false << QList<int>{} << 0 << QList<int>{};
+    QTest::newRow("21:9") << QSize(2560, 1080) << true << ten << 33 << QList<int>{90, 89, 88, 47, 46};
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160) << true << QList<int>{5, 60, 71} << 8 << QList<int>{71, 60, 5};
+}
 
-    // The ball, drawn into the window rather than into a picture of its own:
-    // the same but for the rounding of its blending.
-    const QRect ball = hall->ballRect();
-    const QImage expected = BallArt::ballPicture(pending, ball.width()).convertToFormat(QImage::Format_RGB32);
-    int furthest = 0;
-    for (int y = 0; y < ball.height(); ++y)
-        for (int x = 0; x < ball.width(); ++x) {
-            const QColor a = expected.pixelColor(x, y), b = shown.pixelColor(ball.x() + x, ball.y() + y);
-            furthest = std::max({furthest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                 std::abs(a.blue() - b.blue())});
-        }
-    QVERIFY2(furthest <= 2, qPrintable(QString::number(furthest)));
+void tst_HallView::sceneShows()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, board);
+    QFETCH(QList<int>, collected);
+    QFETCH(int, pending);
+    QFETCH(QList<int>, lastCalls);
+    const GameDisplay::Look look = m_windows->form1()->display()->look();
+    FakeDisplay game(look);
+    game.board = board;
+    for (const int n : collected)
+        game.cells[std::size_t(n - 1)] = n;
+    game.shownBall = pending;
+    game.plate = pending ? QString::number(pending)
+                         : collected.isEmpty() ? QString() : QString::number(collected.constLast());
+    game.calls = lastCalls;
+    HallScene scene(&game);
+    scene.layOut(size);
+    const QImage shown = scene.picture();
+    QCOMPARE(shown.size(), size);
+    const HallLayout &l = scene.layout();
 
-    const QRect plate = hall->plateRect();
-    const QRgb brown = f->Label1->palette().color(QPalette::WindowText).rgb();
+    QCOMPARE(scene.showsBoard(), board);
+    QCOMPARE(scene.number(), game.plate);
+    QCOMPARE(scene.ball(), pending);
+    QCOMPARE(scene.lastCalls(), lastCalls);
+    std::array<int, 90> cells = game.cells;
+    if (!board)
+        cells.fill(-1);
+    QCOMPARE(scene.cells(), cells);
+
+    const QRgb ground = look.ground.rgb();
+    const QRgb band = look.band.rgb();
+    QCOMPARE(band & 0xFFFFFF, QRgb(0x8E0519));
+    QCOMPARE(shown.pixel(shown.width() - 2, 2) & 0xFFFFFF, band & 0xFFFFFF);
+    const QRgb brown = look.number.rgb();
     QCOMPARE(brown & 0xFFFFFF, QRgb(0xA52A2A));
-    const int ink = pixelsOf(shown, plate, brown);
-    QVERIFY2(ink > plate.width() * plate.height() / 20, qPrintable(QString::number(ink)));
-    QCOMPARE(pixelsOf(shown, hall->numberRect(), brown), ink); // a number's ink lies where a draw repaints
-    QCOMPARE(shown.pixel(plate.left() + plate.width() / 2, plate.top() + plate.height() / 8) & 0xFFFFFF, QRgb(0xFDFDFE));
-    QCOMPARE(shown.pixel(plate.left() + plate.width() / 2, plate.top()) & 0xFFFFFF, QRgb(0x9A031E));
-    QCOMPARE(shown.pixel(shown.width() - 2, 2) & 0xFFFFFF, QRgb(0x8E0519));
-}
 
-// An empty cell shows its number, centred, large enough for a room and in a
-// light tone; a collected ball stands out from it by its colour and weight.
-void tst_HallView::emptyCellsShowTheirNumbers()
-{
-    TForm1 *f = m_windows->form1();
-    userClick(f->Button1);
-    userClick(f->Button3);
-    QList<int> collected;
-    for (int k = 0; k < 10; ++k) {
-        userClick(f->Button2);
-        collected << f->Label1->text().toInt();
-        userClick(f->Image91);
-    }
-    HallView *hall = openHall(f);
-    QVERIFY(hall);
-    QTRY_VERIFY(!grab(hall).isNull());
-    const QImage shown = grab(hall);
-    const QRgb ground = f->palette().color(QPalette::Window).rgb();
-    const int frame = std::max(1, qRound(hall->cellRect(1).width() / 40.0));
-
-    QList<QImage> numbers;
-    for (int n = 1; n <= 90; ++n) {
-        const QRect cell = hall->cellRect(n);
-        const QRect inside = cell.adjusted(2 * frame, 2 * frame, -2 * frame, -2 * frame);
-        const QByteArray where = "cell " + QByteArray::number(n);
-        if (collected.contains(n)) {
-            // The ball's colour over a good part of it, and its dark digits.
-            QVERIFY2(pixelsNear(shown, inside, BallArt::rowColour(n), 40) > inside.width() * inside.height() / 10,
-                     where);
-            QVERIFY2(darkest(shown, inside, 0.05) < 0.3, where);
-            continue;
-        }
-        const QRect ink = inkOf(shown, inside, ground, BallArt::cellFrame);
-        QVERIFY2(!ink.isEmpty(), where);
-        QVERIFY2(ink.height() >= cell.height() * 3 / 10, where); // some 34 px at 1920 x 1080
-        QVERIFY2(std::abs(ink.center().x() - cell.center().x()) <= frame + 2, where);
-        QVERIFY2(std::abs(ink.center().y() - cell.center().y()) <= frame + 2, where);
-        // Quiet: no pixel darker than its light tone, none of the ball's colour.
-        QVERIFY2(darkest(shown, inside, 0) > 0.55, where);
-        QVERIFY2(pixelsNear(shown, inside, BallArt::rowColour(n), 40) == 0, where);
-        numbers << shown.copy(ink.translated(-cell.topLeft()).translated(cell.topLeft()));
-    }
-    // Each its own number: no two empty cells alike.
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        for (qsizetype j = i + 1; j < numbers.size(); ++j)
-            QVERIFY(numbers[i] != numbers[j]);
-}
-
-// The last calls, each as a ball of its row in its place, newest first, and
-// nothing in the places not yet used.
-void tst_HallView::lastCallsAreDrawnNewestFirst()
-{
-    TForm1 *f = m_windows->form1();
-    HallView *hall = openHall(f);
-    QVERIFY(hall);
-    const QColor band = f->Rectangle3->fillColor();
-    userClick(f->Button1);
-    userClick(f->Button3);
-    WindowPaints paints(hall);
-    QRegion painted;
-    QList<int> called;
-    for (int k = 1; k <= 8; ++k) {
-        painted = paints.take();
-        userClick(f->Button2);
-        called.prepend(f->Label1->text().toInt());
-        QCOMPARE(hall->lastCalls(), called.mid(1, 5));
-        QTRY_VERIFY((painted += paints.take()).contains(hall->ballRect()));
-        QTRY_VERIFY(k == 1 || (painted += paints.take()).contains(hall->lastCallsRect()));
-        const QImage shown = grab(hall);
-        for (int i = 0; i < 5; ++i) {
-            const QRect place = hall->lastCallRect(i);
-            const QByteArray where = "draw " + QByteArray::number(k) + ", place " + QByteArray::number(i);
-            const int bandPixels = pixelsNear(shown, place, band, 0);
-            if (i + 1 < called.size()) {
-                const int n = called[i + 1];
-                QVERIFY2(pixelsNear(shown, place, BallArt::rowColour(n), 40) > place.width() * place.height() / 10,
-                         where);
-                QVERIFY2(bandPixels < place.width() * place.height() / 3, where);
-            } else {
-                QVERIFY2(bandPixels == place.width() * place.height(), where);
-            }
-        }
-        userClick(f->Image91);
-        QCOMPARE(hall->lastCalls(), called.mid(1, 5)); // a collect moves none
-    }
-}
-
-// Before the first game, the game window's background picture in the
-// board's place, at the screen's pixels, beside the empty plate; "Oui"
-// brings the board.
-void tst_HallView::waitingRoomShowsTheBackground()
-{
-    TForm1 *f = m_windows->form1();
-    HallView *hall = openHall(f);
-    QVERIFY(hall);
-    QTRY_VERIFY(!grab(hall).isNull());
-    const auto showsPicture = [&](const QImage &shown) {
-        const QRect r = hall->backgroundRect();
+    if (!board) {
+        // The background picture in the board's place, at the screen's pixels.
+        const QRect r = l.background();
+        QVERIFY(r.height() >= size.height() * 8 / 10);
         const QImage picture = BallArt::background(r.size()).convertToFormat(QImage::Format_RGB32);
-        const QImage there = shown.copy(r);
         qint64 difference = 0;
         for (int y = 0; y < r.height(); ++y)
             for (int x = 0; x < r.width(); ++x) {
-                const QColor a = picture.pixelColor(x, y), b = there.pixelColor(x, y);
+                const QColor a = picture.pixelColor(x, y), b = shown.pixelColor(r.x() + x, r.y() + y);
                 difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
                               std::abs(a.blue() - b.blue());
             }
-        return difference < qint64(r.width()) * r.height(); // under a third of a level a channel
-    };
-    const QRect plate = hall->plateRect();
-    const QRgb brown = f->Label1->palette().color(QPalette::WindowText).rgb();
-    QVERIFY(hall->backgroundRect().height() >= hall->height() * 8 / 10);
-    QVERIFY(showsPicture(grab(hall)));
-    QCOMPARE(pixelsOf(grab(hall), plate, brown), 0);
-    QCOMPARE(hall->board(), false);
+        QVERIFY2(difference < qint64(r.width()) * r.height(), qPrintable(QString::number(difference)));
+        QCOMPARE(pixelsOf(shown, l.cell(45), BallArt::cellFrame), 0);
+    } else {
+        const int frame = std::max(1, qRound(l.side / 40.0));
+        QList<QImage> numbers;
+        for (int n = 1; n <= 90; ++n) {
+            const QRect cell = l.cell(n);
+            const QByteArray where = "cell " + QByteArray::number(n);
+            if (collected.contains(n)) {
+                QVERIFY2(shown.copy(cell) == BallArt::ballPicture(n, cell.width()).convertToFormat(QImage::Format_RGB32),
+                         where);
+                continue;
+            }
+            // The frame, as the empty cell's picture has it, at the cell's size.
+            const QImage blank = BallArt::blankCell(cell.width());
+            int framed = 0, unframed = 0;
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x)
+                    if (qAlpha(blank.pixel(x, y)) == 255)
+                        ++((shown.pixel(cell.x() + x, cell.y() + y) & 0xFFFFFF) == BallArt::cellFrame ? framed
+                                                                                                      : unframed);
+            QVERIFY2(unframed == 0, where);
+            QVERIFY2(framed > 4 * (cell.width() - 2), where);
+            // Its number centred, large enough for a room, and quiet: no
+            // pixel darker than its light tone, none of the ball's colour.
+            const QRect inside = cell.adjusted(2 * frame, 2 * frame, -2 * frame, -2 * frame);
+            const QRect ink = inkOf(shown, inside, ground, BallArt::cellFrame);
+            QVERIFY2(!ink.isEmpty(), where);
+            QVERIFY2(ink.height() >= cell.height() * 3 / 10, where);
+            QVERIFY2(std::abs(ink.center().x() - cell.center().x()) <= frame + 2, where);
+            QVERIFY2(std::abs(ink.center().y() - cell.center().y()) <= frame + 2, where);
+            QVERIFY2(darkest(shown, inside, 0) > 0.55, where);
+            QVERIFY2(pixelsNear(shown, inside, BallArt::rowColour(n), 40) == 0, where);
+            numbers << shown.copy(ink);
+        }
+        // Each its own number: no two empty cells alike.
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            for (qsizetype j = i + 1; j < numbers.size(); ++j)
+                QVERIFY(numbers[i] != numbers[j]);
+    }
 
-    userClick(f->Button1);
-    userClick(f->Button4); // "Non": still before the first game
-    QCoreApplication::processEvents();
-    QVERIFY(showsPicture(grab(hall)));
-    userClick(f->Button1);
-    userClick(f->Button3);
-    QTRY_VERIFY(hall->board());
-    QTRY_VERIFY(!showsPicture(grab(hall)));
-    QVERIFY(pixelsOf(grab(hall), hall->cellRect(45), BallArt::cellFrame) > 0);
+    // The plate: its fill and outline, the number's ink only where a draw repaints.
+    const QRect plate = l.plate;
+    QCOMPARE(shown.pixel(plate.left() + plate.width() / 2, plate.top() + plate.height() / 8) & 0xFFFFFF,
+             look.plateFill.rgb() & 0xFFFFFF);
+    QCOMPARE(shown.pixel(plate.left() + plate.width() / 2, plate.top()) & 0xFFFFFF, look.plateStroke.rgb() & 0xFFFFFF);
+    const int ink = pixelsOf(shown, plate, brown);
+    if (game.plate.isEmpty()) {
+        QCOMPARE(ink, 0);
+    } else {
+        QVERIFY2(ink > plate.width() * plate.height() / 20, qPrintable(QString::number(ink)));
+        QCOMPARE(pixelsOf(shown, l.number, brown), ink);
+    }
+
+    // The ball, drawn straight onto the device rather than into a picture of
+    // its own: the same but for the rounding of its blending.
+    const QRect ball = l.ball;
+    if (pending) {
+        const QImage expected = BallArt::ballPicture(pending, ball.width()).convertToFormat(QImage::Format_RGB32);
+        int furthest = 0;
+        for (int y = 0; y < ball.height(); ++y)
+            for (int x = 0; x < ball.width(); ++x) {
+                const QColor a = expected.pixelColor(x, y), b = shown.pixelColor(ball.x() + x, ball.y() + y);
+                furthest = std::max({furthest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                     std::abs(a.blue() - b.blue())});
+            }
+        QVERIFY2(furthest <= 2, qPrintable(QString::number(furthest)));
+    } else {
+        QCOMPARE(pixelsOf(shown, ball, band), ball.width() * ball.height());
+    }
+
+    // The last calls, each as a ball of its row in its place, newest first,
+    // and nothing in the places not used.
+    for (int i = 0; i < HallLayout::lastCallCount; ++i) {
+        const QRect place = l.lastCalls[std::size_t(i)];
+        const QByteArray where = "place " + QByteArray::number(i);
+        const int bandPixels = pixelsOf(shown, place, band);
+        if (i < lastCalls.size()) {
+            QVERIFY2(pixelsNear(shown, place, BallArt::rowColour(lastCalls[i]), 40) > place.width() * place.height() / 10,
+                     where);
+            QVERIFY2(bandPixels < place.width() * place.height() / 3, where);
+        } else {
+            QVERIFY2(bandPixels == place.width() * place.height(), where);
+        }
+    }
 }
 
 // Every projector's shape, 4:3 to 21:9: the board at least 80 % of the
 // height, the plate's digits at least 15 %, the ball and the last calls
-// whole, on the band and apart; measured on the view's own pixels, with a
+// whole, on the band and apart; measured on the scene's own pixels, with a
 // ball and five last calls shown.
 void tst_HallView::fitsEveryProjector_data()
 {
@@ -558,38 +601,31 @@ void tst_HallView::fitsEveryProjector_data()
 void tst_HallView::fitsEveryProjector()
 {
     QFETCH(QSize, size);
-    QVERIFY(setScreens(QJsonArray{laptop, projectorOf(size)}));
-    TForm1 *f = m_windows->form1();
-    userClick(f->Button1);
-    userClick(f->Button3);
-    for (int k = 0; k < 6; ++k) {
-        userClick(f->Button2);
-        userClick(f->Image91);
-    }
-    HallView *hall = openHall(f);
-    QVERIFY(hall);
-    QTRY_COMPARE(hall->size(), size);
-    QTRY_COMPARE(hall->lastCalls().size(), 5);
-    QTRY_VERIFY(!grab(hall).isNull());
-    const QImage shown = grab(hall);
+    const GameDisplay::Look look = m_windows->form1()->display()->look();
+    FakeDisplay game(look);
+    game.board = true;
+    for (const int n : {3, 14, 25, 36, 47, 58})
+        game.cells[std::size_t(n - 1)] = n;
+    game.calls = {58, 47, 36, 25, 14};
+    game.shownBall = 70;
+    game.plate = QStringLiteral("70");
+    HallScene scene(&game);
+    scene.layOut(size);
+    const QImage drawn = scene.picture();
     const QRect screen(QPoint(0, 0), size);
-    const HallLayout &l = hall->layout();
+    const HallLayout &l = scene.layout();
     QCOMPARE(l.screen, size);
 
-    const QRect board = hall->cellRect(1) | hall->cellRect(90);
+    const QRect board = l.cell(1) | l.cell(90);
+    QCOMPARE(board, l.board);
     QVERIFY2(board.height() * 10 >= size.height() * 8, qPrintable(describe(board)));
     QVERIFY(screen.contains(board));
 
-    userClick(f->Button2);
-    QTRY_VERIFY(hall->ball() > 0);
-    QTRY_COMPARE(hall->number(), f->Label1->text());
-    QCoreApplication::processEvents();
-    const QImage drawn = grab(hall);
-    const QRgb brown = f->Label1->palette().color(QPalette::WindowText).rgb();
+    const QRgb brown = look.number.rgb();
     // Digits without a round top or bottom, as a room sees their height.
-    const int digits = heightOf(drawn, hall->plateRect(), brown);
+    const int digits = heightOf(drawn, l.plate, brown);
     QVERIFY2(digits * 100 >= size.height() * 15, qPrintable(QString::number(digits)));
-    QCOMPARE(pixelsOf(drawn, hall->plateRect(), brown), pixelsOf(drawn, hall->numberRect(), brown));
+    QCOMPARE(pixelsOf(drawn, l.plate, brown), pixelsOf(drawn, l.number, brown));
     // Its font, whatever number: each digit at least as high.
     const QFontMetrics metrics(l.numberFont);
     int lowest = size.height();
@@ -597,24 +633,25 @@ void tst_HallView::fitsEveryProjector()
         lowest = std::min(lowest, metrics.tightBoundingRect(digit).height());
     QVERIFY2(lowest * 100 >= size.height() * 15, qPrintable(QString::number(lowest)));
 
-    QList<QRect> parts{board, hall->plateRect(), hall->ballRect()};
-    for (int i = 0; i < 5; ++i)
-        parts << hall->lastCallRect(i);
-    const QRect band = hall->layout().band;
+    QList<QRect> parts{board, l.plate, l.ball};
+    for (const QRect &place : l.lastCalls)
+        parts << place;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QVERIFY2(screen.contains(parts[i]), qPrintable(describe(parts[i])));
         QVERIFY(parts[i].width() > 0 && parts[i].height() > 0);
         if (i > 0)
-            QVERIFY2(band.contains(parts[i]), qPrintable(describe(parts[i])));
+            QVERIFY2(l.band.contains(parts[i]), qPrintable(describe(parts[i])));
         for (qsizetype j = i + 1; j < parts.size(); ++j)
             QVERIFY2(!parts[i].intersects(parts[j]), qPrintable(describe(parts[i]) + " " + describe(parts[j])));
     }
+    // The board's strip, to the band, and the background within the board.
+    QCOMPARE(l.boardStrip().right() + 1, l.band.left());
+    QVERIFY(l.board.contains(l.background()));
     // The last calls large enough to read: their discs' digits a fifth of a cell at least.
-    QVERIFY(hall->lastCallRect(0).width() * 2 >= hall->cellRect(1).width());
+    QVERIFY(l.lastCalls[0].width() * 2 >= l.side);
     qInfo("%dx%d: the board %d px high (%.1f %%), the digits %d px (%.1f %%), cells %d, ball %d, last calls %d",
           size.width(), size.height(), board.height(), 100.0 * board.height() / size.height(), lowest,
-          100.0 * lowest / size.height(), hall->cellRect(1).width(), hall->ballRect().width(),
-          hall->lastCallRect(0).width());
+          100.0 * lowest / size.height(), l.side, l.ball.width(), l.lastCalls[0].width());
 }
 
 void tst_HallView::closesWhenItsScreenGoes()

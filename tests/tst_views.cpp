@@ -198,8 +198,8 @@ QStringList differences(const TForm1 *f, const Views &v, const ScreenReader &rea
             out << QStringLiteral("hall view number \"%1\", plate \"%2\"").arg(hall->number(), s.number);
         if (hall->ball() != shownBall)
             out << QStringLiteral("hall view ball %1, window %2").arg(hall->ball()).arg(shownBall);
-        if (hall->board() != s.board)
-            out << QStringLiteral("hall view board %1").arg(hall->board());
+        if (hall->showsBoard() != s.board)
+            out << QStringLiteral("hall view board %1").arg(hall->showsBoard());
         else if (s.board && hall->cells() != s.cells)
             out << QStringLiteral("hall view cells differ");
         if (hall->screen() == f->screen())

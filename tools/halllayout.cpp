@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "art/ballart.h"
+#include "desktop/gamedisplay.h"
 #include "desktop/halllayout.h"
 #include "gamewindows.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char *argv[])
     }
     const GameWindows windows;
     const HallLayout l = HallLayout::of(QSize(size.captured(1).toInt(), size.captured(2).toInt()),
-                                        windows.form1()->Label1->font());
+                                        windows.form1()->display()->look().numberFont);
     QJsonArray cells, calls, discs;
     for (int n = 1; n <= 90; ++n)
         cells.append(box(l.cell(n)));

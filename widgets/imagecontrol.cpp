@@ -11,16 +11,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QPromise>
 #include <QResizeEvent>
-#include <QThreadPool>
 
 #include <cmath>
-#include <memory>
 
 #include "widgets/accessibleshortcut.h"
 #include "widgets/designscale.h"
 #include "widgets/devicepixels.h"
+#include "widgets/drawnaside.h"
 #include "widgets/opacitypanel.h"
 #include "widgets/storedpixels.h"
 
@@ -129,15 +127,7 @@ void ImageControl::prepareAt(QSize size, qreal dpr) const
     QPixmap cached;
     if (prepared().contains(key) || QPixmapCache::find(key, &cached))
         return;
-    // Shared: the pool's tasks are copied, a promise cannot be.
-    const auto promise = std::make_shared<QPromise<QImage>>();
-    promise->start();
-    prepared().insert(key, promise->future());
-    const Redraw redraw = redrawer;
-    QThreadPool::globalInstance()->start([promise, redraw, file, device] {
-        promise->addResult(redraw(file, device));
-        promise->finish();
-    });
+    prepared().insert(key, drawnAside([redraw = redrawer, file, device] { return redraw(file, device); }));
 }
 
 void ImageControl::dropPrepared()

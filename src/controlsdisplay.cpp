@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop/gamedisplay.h"
+#include "src/controlsdisplay.h"
 
 #include <QEvent>
 #include <QPalette>
@@ -10,36 +10,37 @@
 #include <array>
 #include <utility>
 
+#include "src/numbertext.h"
 #include "widgets/imagecontrol.h"
 #include "widgets/rectangleshape.h"
 #include "widgets/textlabel.h"
 
-GameDisplay::GameDisplay(QWidget *window, const Controls &controls, Artwork artwork)
-    : QObject(window)
+ControlsDisplay::ControlsDisplay(QWidget *window, const Controls &controls, Artwork artwork)
+    : GameDisplay(window)
     , m_window(window)
     , m_controls(controls)
     , m_artwork(std::move(artwork))
 {
     // The order of the draws is kept whether or not a view watches: a view
     // opened halfway through a game shows the last calls too.
-    connect(m_controls.plate, &TextLabel::textAssigned, this, &GameDisplay::plateAssigned);
+    connect(m_controls.plate, &TextLabel::textAssigned, this, &ControlsDisplay::plateAssigned);
 }
 
-void GameDisplay::watch()
+void ControlsDisplay::watch()
 {
     if (m_watchers++ == 0)
         follow(true);
 }
 
-void GameDisplay::unwatch()
+void ControlsDisplay::unwatch()
 {
     if (m_watchers > 0 && --m_watchers == 0)
         follow(false);
 }
 
-void GameDisplay::follow(bool on)
+void ControlsDisplay::follow(bool on)
 {
-    const std::array<QWidget *, 4> watched{m_window, m_controls.ball, m_controls.board, m_controls.question};
+    const std::array<QWidget *, 3> watched{m_window, m_controls.ball, m_controls.board};
     if (!on) {
         for (QWidget *w : watched)
             w->removeEventFilter(this);
@@ -56,11 +57,10 @@ void GameDisplay::follow(bool on)
 }
 
 // Each draw writes its number on the plate, and "Oui" clears it.
-void GameDisplay::plateAssigned()
+void ControlsDisplay::plateAssigned()
 {
-    const QString text = m_controls.plate->text();
-    const int n = text.toInt();
-    if (n < 1 || n > 90 || QString::number(n) != text)
+    const int n = numberOf(m_controls.plate->text());
+    if (n == 0)
         m_called.clear();
     else if (m_called.isEmpty() || m_called.constLast() != n)
         m_called.append(n);
@@ -68,57 +68,49 @@ void GameDisplay::plateAssigned()
     emit changed(Part::LastCalls, 0);
 }
 
-bool GameDisplay::eventFilter(QObject *watched, QEvent *event)
+bool ControlsDisplay::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == m_window) {
         if (type == QEvent::Close || (type == QEvent::Hide && !event->spontaneous()))
             emit leaving();
     } else if (type == QEvent::Show || type == QEvent::Hide) {
-        emit changed(watched == m_controls.ball    ? Part::Ball
-                     : watched == m_controls.board ? Part::Board
-                                                   : Part::Question,
-                     0);
+        emit changed(watched == m_controls.ball ? Part::Ball : Part::Board, 0);
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool GameDisplay::shown(const QWidget *control) const
+bool ControlsDisplay::shown(const QWidget *control) const
 {
     return control->isVisibleTo(m_window);
 }
 
-QString GameDisplay::number() const
+QString ControlsDisplay::number() const
 {
     return m_controls.plate->text();
 }
 
-int GameDisplay::ball() const
+int ControlsDisplay::ball() const
 {
     return shown(m_controls.ball) ? std::max(0, m_artwork(m_controls.ball->pixmap())) : 0;
 }
 
-int GameDisplay::cell(int n) const
+int ControlsDisplay::cell(int n) const
 {
     if (n < 1 || n > 90)
         return -1;
     return m_artwork(m_controls.cells[n - 1]->pixmap());
 }
 
-bool GameDisplay::board() const
+bool ControlsDisplay::showsBoard() const
 {
     return shown(m_controls.board);
 }
 
-bool GameDisplay::question() const
-{
-    return shown(m_controls.question);
-}
-
-QList<int> GameDisplay::lastCalls(int count) const
+QList<int> ControlsDisplay::lastCalls(int count) const
 {
     QList<int> calls;
-    const int current = number().toInt();
+    const int current = numberOf(number());
     if (m_called.isEmpty() || m_called.constLast() != current)
         return calls;
     for (qsizetype i = m_called.size() - 2; i >= 0 && calls.size() < count; --i) {
@@ -128,7 +120,7 @@ QList<int> GameDisplay::lastCalls(int count) const
     return calls;
 }
 
-GameDisplay::Look GameDisplay::look() const
+GameDisplay::Look ControlsDisplay::look() const
 {
     Look look;
     look.ground = m_window->palette().color(m_window->backgroundRole());
@@ -138,4 +130,19 @@ GameDisplay::Look GameDisplay::look() const
     look.number = m_controls.plate->palette().color(QPalette::WindowText);
     look.numberFont = m_controls.plate->font();
     return look;
+}
+
+QString ControlsDisplay::title() const
+{
+    return m_window->windowTitle();
+}
+
+QScreen *ControlsDisplay::screen() const
+{
+    return m_window->screen();
+}
+
+void ControlsDisplay::giveKeyboardBack()
+{
+    m_window->activateWindow();
 }
