@@ -83,16 +83,7 @@ run() { # log, current folder, program, arguments...
     local log=$1 cwd=$2; shift 2
     (cd "$cwd" && WINEDEBUG=+pid,+loaddll WINEDLLOVERRIDES="mscoree,mshtml=;$overrides" wine "$@" 2>>"$log")
 }
-# Until a window named <pattern> shows, for <seconds> at most. (xdotool's own
-# --sync stops at an X error when a window it looks at goes meanwhile, as
-# Wine's short-lived ones do: each look is one search, again until the limit.)
-window_shows() { # seconds, pattern
-    local until=$(( $(date +%s) + $1 ))
-    until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
-        [ "$(date +%s)" -lt "$until" ] || return 1
-        sleep 0.2
-    done
-}
+. "$here/window-shows.sh"
 # The program until its window shows, then no more.
 run_window() { # log, current folder, program
     run "$1" "$2" "$3" & local pid=$!
