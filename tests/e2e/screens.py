@@ -22,12 +22,15 @@ manager's, or, where it publishes none, the screen less the panel's strut:
   comes back later, and the window is fitted to each;
 - closing the window ends the program with code 0.
 
-A program under Wine knows its frame by Wine's own metrics, which count the
-caption and nothing of the window manager's borders: there (--wine) the
-client area must lie inside the work area and the title bar begin inside it,
-and the client area be within 16 px of the most that fits.
+A program under Wine knows its frame by Windows' metrics, which Wine gives
+at the prefix's DPI whatever the window manager draws: there (--wine
+<frame tool>, a Windows program that prints the frame Wine tells the
+program, run in the program's prefix) the client area must lie inside the
+work area and the title bar begin inside it, and the client area be the most
+that fits with that frame.
 
-Usage: screens.py [--workarea-change] [--move] [--wm NAME] [--wine] <scale> <panel height> <program> [arguments...]
+Usage: screens.py [--workarea-change] [--move] [--wm NAME] [--wine <framesize.exe>] <scale> <panel height> <program> [arguments...]
+       (under --wine, <program> is wine-run.sh <prefix> <tavorin.exe>)
 """
 import os
 import subprocess
@@ -52,10 +55,15 @@ if "--wm" in args:
     at = args.index("--wm")
     wm = args[at + 1]
     del args[at:at + 2]
+frame_tool = None
+if "--wine" in args:
+    at = args.index("--wine")
+    frame_tool = args[at + 1]
+    del args[at:at + 2]
 workarea_change = "--workarea-change" in args
 move = "--move" in args
-wine = "--wine" in args
-args = [a for a in args if a not in ("--workarea-change", "--move", "--wine")]
+wine = frame_tool is not None
+args = [a for a in args if a not in ("--workarea-change", "--move")]
 scale, panel_height, program = float(args[0]), int(args[1]), args[2:]
 
 d = display.Display()
@@ -209,6 +217,20 @@ def settled():
     return xdesktop.settled_picture(d, pause=0.15)
 
 
+def windows_frame():
+    """The frame Wine tells the program its window has, (left, top, right,
+    bottom) in device pixels, once the client area it reports is the one on
+    the X screen; None if it never is."""
+    def read():
+        said = subprocess.run([program[0], program[1], frame_tool, xdesktop.title(d, window)], env=env,
+                              capture_output=True, text=True, timeout=LIMIT).stdout.split()
+        if len(said) != 6:
+            return None
+        size, frame = tuple(int(v) for v in said[:2]), tuple(int(v) for v in said[2:])
+        return frame if size == rect_of(window)[2:] else None
+    return xdesktop.wait_for(d, read, LIMIT)
+
+
 def placed(label, area, full=True):
     """Checks the window against the work area `area`, once it is fitted to
     it (or, failing that, as it is after LIMIT); returns the client
@@ -223,10 +245,17 @@ def placed(label, area, full=True):
                              % (label, client, area, frame)))
         else:
             verdicts.append((inside(frame, area), "%s: the frame %s lies inside the work area %s" % (label, frame, area)))
-        want_w = min(S(800), area[2] - (frame[2] - client[2]))
-        want_h = min(S(640), area[3] - (frame[3] - client[3]))
+        if wine:
+            # The frame of Windows' metrics, which the window manager's need not be.
+            left, top, right, bottom = known_frame
+            want_w, want_h = min(S(800), area[2] - left - right), min(S(640), area[3] - top - bottom)
+        else:
+            want_w = min(S(800), area[2] - (frame[2] - client[2]))
+            want_h = min(S(640), area[3] - (frame[3] - client[3]))
         if full:
-            slack = S(16) if wine else SLACK
+            # Under Wine, the program works in its own pixels, rounded, with
+            # a pixel more of frame each side at a fractional scale.
+            slack = SLACK + (S(2) if wine else 0)
             verdicts.append((want_w - slack <= client[2] <= want_w + SLACK and want_h - slack <= client[3] <= want_h + SLACK,
                              "%s: the client area is %d x %d, the most that fits up to 800 x 640 (wanted %d x %d)"
                              % (label, client[2], client[3], want_w, want_h)))
@@ -321,6 +350,11 @@ def steady():
 
 area = workarea()
 steady()  # the window manager takes the window in, and the window is fitted to its frame
+if wine:
+    known_frame = windows_frame()
+    if known_frame is None:
+        give_up("Wine tells the frame of the window whose client area is on the screen")
+    print("the frame by Windows' metrics (left, top, right, bottom): %s" % (known_frame,))
 client, plate, button = placed("at start", area)
 # Centred in the work area, frame and all, up to rounding at the scale.
 frame = rect_of(frame_of(window))

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The hall view of the Windows executable under Wine, with two monitors: a
-1366 x 768 laptop and a 1920 x 1080 projector beside it, the two screens of
-an Xephyr server joined by Xinerama, under openbox. Xephyr runs without
-RandR, so that Wine takes its monitors from Xinerama and sees both; openbox
-puts each window where the program and Wine ask.
+1366 x 768 laptop and a 1920 x 1080 projector beside it, the two outputs of
+an X server with the dummy video driver, side by side by RandR, under
+openbox. Wine takes its monitors from RandR's outputs and CRTCs (Wine 10
+from nothing else: on screens joined by Xinerama alone it puts the second
+monitor over the first); openbox puts each window where the program and
+Wine ask.
 
 - the game window opens on the laptop and has the keyboard;
 - F5 opens the hall view full screen on the projector, as a window of the
@@ -20,7 +22,7 @@ puts each window where the program and Wine ask.
 Judged from the screen, the X windows and the keyboard focus; where the
 view puts each part comes from the program's own layout (the hall-layout
 tool), never worked out here.
-Usage: wine_hall.py <wine-run.sh> <prefix> <tavorin.exe> --layout <hall-layout tool> [<screenshot.png>]
+Usage: wine_hall.py <wine-run.sh> <prefix> <tavorin.exe> --layout <hall-layout tool> --xorg <Xorg> [<screenshot.png>]
 """
 import argparse
 import os
@@ -31,7 +33,7 @@ import tempfile
 
 from PIL import ImageChops
 from Xlib import X, Xatom, display
-from Xlib.ext import xinerama, xtest
+from Xlib.ext import randr, xinerama, xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import LIMIT, check, close_and_wait, finish, give_up, started, stop_started
@@ -43,6 +45,7 @@ arguments = argparse.ArgumentParser()
 for name in ("wine_run", "prefix", "exe"):
     arguments.add_argument(name)
 arguments.add_argument("--layout", required=True)
+arguments.add_argument("--xorg", required=True)
 arguments.add_argument("keep", nargs="?")
 arguments = arguments.parse_intermixed_args()
 wine_run, prefix, exe, keep = arguments.wine_run, arguments.prefix, arguments.exe, arguments.keep
@@ -53,23 +56,50 @@ work = tempfile.mkdtemp()
 env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
 os.makedirs(env["XDG_CONFIG_HOME"])
 
-# Xephyr in the X server the test runs in, on a display number of its own.
+# The X server, on a display number of its own: one screen with an output
+# for each monitor, enabled at start by its Monitor section, and no input
+# devices but the server's own (XTest's), whatever the machine has.
+MODES = {(1366, 768): "85.50 1366 1436 1579 1792 768 771 774 798 +hsync -vsync",
+         (1920, 1080): "148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync"}
+monitors = [("laptop", LAPTOP), ("projector", PROJECTOR)]
+config = ['Section "ServerFlags"', '    Option "AutoAddDevices" "false"', '    Option "AutoEnableDevices" "false"',
+          '    Option "DontVTSwitch" "true"', 'EndSection',
+          'Section "Device"', '    Identifier "dummy"', '    Driver "dummy"', '    VideoRam 65536']
+config += ['    Option "Monitor-DUMMY%d" "%s"' % (i, name) for i, (name, _) in enumerate(monitors)]
+config += ['EndSection']
+for i, (name, (x, y, width, height)) in enumerate(monitors):
+    mode = "%dx%d" % (width, height)
+    config += ['Section "Monitor"', '    Identifier "%s"' % name, '    HorizSync 5.0 - 1000.0',
+               '    VertRefresh 5.0 - 200.0', '    Modeline "%s" %s' % (mode, MODES[(width, height)]),
+               '    Option "PreferredMode" "%s"' % mode, '    Option "Position" "%d %d"' % (x, y),
+               '    Option "%s" "true"' % ("Primary" if i == 0 else "Enable"), 'EndSection']
+config += ['Section "Screen"', '    Identifier "screen"', '    Device "dummy"', '    Monitor "laptop"',
+           '    DefaultDepth 24', '    SubSection "Display"', '        Depth 24',
+           '        Modes %s' % " ".join('"%dx%d"' % m[2:] for _, m in monitors),
+           '        Virtual %d %d' % (max(m[0] + m[2] for _, m in monitors), max(m[1] + m[3] for _, m in monitors)),
+           '    EndSubSection', 'EndSection']
+with open(os.path.join(work, "xorg.conf"), "w") as f:
+    f.write("\n".join(config) + "\n")
+os.makedirs(os.path.join(work, "xorg.conf.d"))
 read_end, write_end = os.pipe()
-xephyr = subprocess.Popen(["Xephyr", "-displayfd", str(write_end), "-screen", "%dx%d" % LAPTOP[2:],
-                           "-screen", "%dx%d" % PROJECTOR[2:], "+xinerama", "-extension", "RANDR",
-                           "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                          stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xephyr.log"), "w"))
-started.append(xephyr)
+server = subprocess.Popen([arguments.xorg, "-displayfd", str(write_end), "-config", os.path.join(work, "xorg.conf"),
+                           "-configdir", os.path.join(work, "xorg.conf.d"), "-logfile", os.path.join(work, "xorg.log"),
+                           "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"], pass_fds=(write_end,),
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=open(os.path.join(work, "xorg.err"), "w"))
+started.append(server)
 os.close(write_end)
 with os.fdopen(read_end) as f:
     number = f.readline().strip()
 if not number:
-    give_up("Xephyr starts (%s)" % open(os.path.join(work, "xephyr.log")).read()[-2000:])
+    give_up("the X server starts (%s)" % open(os.path.join(work, "xorg.err")).read()[-2000:])
 env["DISPLAY"] = ":" + number
 d = display.Display(env["DISPLAY"])
 heads = sorted((s.x, s.y, s.width, s.height) for s in xinerama.query_screens(d).screens)
-if not check(heads == [LAPTOP, PROJECTOR] and not d.has_extension("RANDR"),
-             "the X server has two monitors side by side by Xinerama, without RandR (%s)" % heads):
+shown = sorted((m.x, m.y, m.width_in_pixels, m.height_in_pixels)
+               for m in randr.get_monitors(d.screen().root, is_active=True).monitors)
+if not check(heads == [LAPTOP, PROJECTOR] and shown == heads,
+             "the X server has two monitors side by side, by RandR (%s) and so by Xinerama (%s)" % (shown, heads)):
     give_up("two monitors")
 wm, said = xdesktop.start_window_manager(d, "openbox", env, os.path.join(work, "openbox.log"))
 if wm is None:
