@@ -6,26 +6,36 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QList>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
 #include <functional>
+#include <utility>
 
 #include "gamewindows.h"
 #include "look/windows10style.h"
 
 // The game's screens against pictures of the same screens kept in
-// tests/look/<platform>-<scale>/, pixel for pixel. Text may be rasterised a
-// little differently from one drawing path to another, so inside the boxes
-// where a caption is drawn a few pixels may differ by a small amount; nowhere
-// else may anything differ.
+// tests/look/<platform>-<scale>/. What the look draws is compared to the
+// pixel: the bands, the plate, the buttons and their frames, the colours,
+// and the background under every caption (taken from the same screen drawn
+// again without its captions). The glyphs are the font engine's, and their
+// edges change from one Qt, platform or drawing path to another: of each
+// caption the test holds its ink's box to a pixel of the picture's, its
+// colour, every pixel of it a blend of that colour over the background, and
+// about as much ink (glyphsApart).
 // The help dialog is a message box that Qt lays out, with Qt's own icon, and
 // both change from one Qt to the next: of it the pictures hold its button,
 // which the look draws; its metrics, colours and texts are checked as figures
@@ -100,58 +110,196 @@ QPushButton *okButton(QMessageBox *box)
                                                      : nullptr;
 }
 
-// The boxes inside `root` where captions are drawn, in the picture's pixels.
-QRegion captionBoxes(QWidget *root, qreal ratio)
+// The captions inside `root`: each widget that draws one, and the box where
+// it is drawn, in the picture's pixels.
+struct Caption
 {
-    QRegion boxes;
+    QWidget *widget;
+    QRect box;
+};
+
+QList<Caption> captions(QWidget *root, qreal ratio)
+{
+    QList<Caption> found;
     const auto add = [&](QWidget *w, QRect r) {
         const QRect inRoot(w->mapTo(root, r.topLeft()), r.size());
-        boxes += QRect((inRoot.topLeft() * ratio), inRoot.size() * ratio).adjusted(-2, -2, 2, 2);
+        found.append({w, QRect((inRoot.topLeft() * ratio), inRoot.size() * ratio).adjusted(-2, -2, 2, 2)});
     };
-    for (QPushButton *b : root->findChildren<QPushButton *>())
-        if (b->isVisible() && !b->text().isEmpty()) {
+    QList<QPushButton *> buttons = root->findChildren<QPushButton *>();
+    if (auto *b = qobject_cast<QPushButton *>(root))
+        buttons.prepend(b);
+    for (QPushButton *b : buttons)
+        if ((b == root || b->isVisible()) && !b->text().isEmpty()) {
             const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
             add(b, QStyle::alignedRect(b->layoutDirection(), Qt::AlignCenter, text, b->rect()));
         }
-    if (auto *b = qobject_cast<QPushButton *>(root); b && !b->text().isEmpty()) {
-        const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
-        add(b, QStyle::alignedRect(b->layoutDirection(), Qt::AlignCenter, text, b->rect()));
-    }
     for (QLabel *l : root->findChildren<QLabel *>())
         if (l->isVisible() && !l->text().isEmpty())
             add(l, l->contentsRect());
-    return boxes;
+    return found;
 }
 
-struct Difference
+// `shot` as it is, and as it is with no caption drawn: the background that
+// each caption's glyphs are drawn over, in the look's own pixels. The texts
+// are given back before anything else runs (the layout's request to follow a
+// shorter text waits in the event queue, and the grabs are taken first).
+struct Shots
 {
-    int outside = 0;       // pixels that differ where no caption is drawn
-    int inside = 0;        // pixels that differ inside caption boxes
-    int insideMax = 0;     // largest channel difference there
-    QRect where;
+    QImage drawn, bare;
+    QList<Caption> captions;
+    qreal ratio = 1;
 };
 
-Difference compare(const QImage &a, const QImage &b, const QRegion &captions)
+Shots grabWithAndWithoutCaptions(QWidget *shot)
 {
-    Difference d;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if (pa[x] == pb[x])
-                continue;
-            const int delta = qMax(qMax(qAbs(qRed(pa[x]) - qRed(pb[x])), qAbs(qGreen(pa[x]) - qGreen(pb[x]))),
-                                   qAbs(qBlue(pa[x]) - qBlue(pb[x])));
-            if (captions.contains(QPoint(x, y))) {
-                ++d.inside;
-                d.insideMax = qMax(d.insideMax, delta);
-            } else {
-                ++d.outside;
-                d.where |= QRect(x, y, 1, 1);
-            }
+    Shots s;
+    QImage drawn = shot->grab().toImage();
+    s.ratio = drawn.devicePixelRatio();
+    s.drawn = drawn.convertToFormat(QImage::Format_RGB32);
+    s.captions = captions(shot, s.ratio);
+    QList<QString> texts;
+    for (const Caption &c : std::as_const(s.captions)) {
+        if (auto *b = qobject_cast<QPushButton *>(c.widget)) {
+            texts.append(b->text());
+            b->setText(QString());
+        } else {
+            auto *l = static_cast<QLabel *>(c.widget);
+            texts.append(l->text());
+            l->setText(QString());
         }
     }
-    return d;
+    s.bare = shot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (qsizetype i = 0; i < s.captions.size(); ++i) {
+        if (auto *b = qobject_cast<QPushButton *>(s.captions[i].widget))
+            b->setText(texts[i]);
+        else
+            static_cast<QLabel *>(s.captions[i].widget)->setText(texts[i]);
+    }
+    return s;
+}
+
+// One caption's glyphs as drawn over the bare background: where its ink is,
+// how much of it, its colour, and how far any pixel strays from a blend of
+// the background and that colour.
+struct Ink
+{
+    QRect box;              // the pixels covered a quarter or more
+    double coverage = 0;    // in whole pixels
+    QRgb colour = 0;        // the most covered pixel
+    int offBlend = 0;       // largest channel distance from a blend of background and colour
+    QPoint offBlendAt;
+};
+
+Ink inkOf(const QImage &drawn, const QImage &bare, QRect box)
+{
+    box &= drawn.rect();
+    Ink ink;
+    // The text's colour: the pixel that stands out most from its background.
+    int farthest = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb c = drawn.pixel(x, y), b = bare.pixel(x, y);
+            const int d = qAbs(qRed(c) - qRed(b)) + qAbs(qGreen(c) - qGreen(b)) + qAbs(qBlue(c) - qBlue(b));
+            if (d > farthest) {
+                farthest = d;
+                ink.colour = c;
+            }
+        }
+    if (farthest <= 0)
+        return ink;
+    const double tr = qRed(ink.colour), tg = qGreen(ink.colour), tb = qBlue(ink.colour);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb c = drawn.pixel(x, y), b = bare.pixel(x, y);
+            if (c == b)
+                continue;
+            const double br = qRed(b), bg = qGreen(b), bb = qBlue(b);
+            const double dr = tr - br, dg = tg - bg, db = tb - bb;
+            const double length = dr * dr + dg * dg + db * db;
+            const double alpha = length > 0 ? qBound(0.0, ((qRed(c) - br) * dr + (qGreen(c) - bg) * dg
+                                                           + (qBlue(c) - bb) * db) / length, 1.0)
+                                            : 0.0;
+            const int off = qRound(qMax(qMax(qAbs(qRed(c) - (br + alpha * dr)), qAbs(qGreen(c) - (bg + alpha * dg))),
+                                        qAbs(qBlue(c) - (bb + alpha * db))));
+            if (off > ink.offBlend) {
+                ink.offBlend = off;
+                ink.offBlendAt = QPoint(x, y);
+            }
+            ink.coverage += alpha;
+            if (alpha >= 0.25)
+                ink.box |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+// Whether two pictures of the same screen differ but in the glyphs of their
+// captions: the pixels outside the captions' boxes, and the backgrounds
+// inside them, the same to the bit; and each caption's ink over the same
+// box, within `slack` pixels on each side, in the same colour, as a blend
+// of that colour over the background everywhere, and about as much of it.
+// What is left to the font engine is the shape of each glyph's edges.
+QString glyphsApart(const Shots &actual, const QImage &expected)
+{
+    QRegion boxes;
+    for (const Caption &c : actual.captions)
+        boxes += c.box;
+    int outside = 0;
+    QRect where;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (actual.drawn.pixel(x, y) != expected.pixel(x, y) && !boxes.contains(QPoint(x, y))) {
+                ++outside;
+                where |= QRect(x, y, 1, 1);
+            }
+    const auto show = [](QRect r) {
+        return QStringLiteral("(%1,%2 %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList faults;
+    if (outside)
+        faults << QStringLiteral("%1 pixels differ outside the captions, within %2").arg(outside).arg(show(where));
+    // A pixel or so along each edge: where a glyph's edge crosses a quarter
+    // of a pixel is the font engine's.
+    const int slack = qCeil(actual.ratio);
+    const int colourSlack = 2, blendSlack = 32;
+    for (const Caption &c : actual.captions) {
+        const QString name = c.widget->objectName().isEmpty() ? QString::fromLatin1(c.widget->metaObject()->className())
+                                                               : c.widget->objectName();
+        const Ink seen = inkOf(actual.drawn, actual.bare, c.box);
+        const Ink want = inkOf(expected, actual.bare, c.box);
+        qInfo("%s: ink %s, expected %s; %.1f px covered, expected %.1f; colour #%06x, expected #%06x; "
+              "off the blend by up to %d (expected: %d)",
+              qPrintable(name), qPrintable(show(seen.box)), qPrintable(show(want.box)), seen.coverage, want.coverage,
+              seen.colour & 0xffffff, want.colour & 0xffffff, seen.offBlend, want.offBlend);
+        if (want.box.isEmpty()) {
+            faults << QStringLiteral("%1: the picture has no caption over this background").arg(name);
+            continue;
+        }
+        if (seen.box.isEmpty()) {
+            faults << QStringLiteral("%1: no caption drawn").arg(name);
+            continue;
+        }
+        const QMargins apart(qAbs(seen.box.left() - want.box.left()), qAbs(seen.box.top() - want.box.top()),
+                             qAbs(seen.box.right() - want.box.right()), qAbs(seen.box.bottom() - want.box.bottom()));
+        if (qMax(qMax(apart.left(), apart.top()), qMax(apart.right(), apart.bottom())) > slack)
+            faults << QStringLiteral("%1: the caption's ink over %2, expected %3").arg(name, show(seen.box), show(want.box));
+        const int colourApart = qMax(qMax(qAbs(qRed(seen.colour) - qRed(want.colour)),
+                                          qAbs(qGreen(seen.colour) - qGreen(want.colour))),
+                                     qAbs(qBlue(seen.colour) - qBlue(want.colour)));
+        if (colourApart > colourSlack)
+            faults << QStringLiteral("%1: the caption is #%2, expected #%3")
+                          .arg(name).arg(seen.colour & 0xffffff, 6, 16, QLatin1Char('0'))
+                          .arg(want.colour & 0xffffff, 6, 16, QLatin1Char('0'));
+        if (seen.offBlend > blendSlack)
+            faults << QStringLiteral("%1: a pixel at (%2,%3) is no blend of the caption's colour over its background (by %4)")
+                          .arg(name).arg(seen.offBlendAt.x()).arg(seen.offBlendAt.y()).arg(seen.offBlend);
+        if (want.offBlend > blendSlack)
+            faults << QStringLiteral("%1: the background under the caption differs from the picture's at (%2,%3) (by %4)")
+                          .arg(name).arg(want.offBlendAt.x()).arg(want.offBlendAt.y()).arg(want.offBlend);
+        if (qAbs(seen.coverage - want.coverage) > 0.1 * want.coverage)
+            faults << QStringLiteral("%1: %2 px of ink, expected %3").arg(name).arg(seen.coverage, 0, 'f', 1)
+                          .arg(want.coverage, 0, 'f', 1);
+    }
+    return faults.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -229,7 +377,7 @@ void tst_Look::screens()
     }
     moveMouseTo(f, still);
 
-    QImage image;
+    Shots taken;
     if (state == QLatin1String("hovered")) {
         moveMouseTo(f, f->Button2->mapTo(f, f->Button2->rect().center()));
         QTRY_VERIFY(f->Button2->underMouse());
@@ -256,14 +404,14 @@ void tst_Look::screens()
             QPushButton *ok = okButton(box);
             QVERIFY(ok);
             shot = ok;
-            image = ok->grab().toImage();
+            taken = grabWithAndWithoutCaptions(ok);
         });
-        QVERIFY(!image.isNull());
+        QVERIFY(!taken.drawn.isNull());
     }
-    if (image.isNull())
-        image = shot->grab().toImage();
-    const qreal ratio = image.devicePixelRatio();
-    image = image.convertToFormat(QImage::Format_RGB32);
+    if (taken.drawn.isNull())
+        taken = grabWithAndWithoutCaptions(shot);
+    const QImage &image = taken.drawn;
+    const qreal ratio = taken.ratio;
 
     const QString dir = QStringLiteral(TAVORIN_LOOK_DIR "/") + variant(ratio);
     const QString file = dir + QLatin1Char('/') + state + QStringLiteral(".png");
@@ -281,17 +429,10 @@ void tst_Look::screens()
                              .arg(image.width()).arg(image.height())
                              .arg(expected.width()).arg(expected.height()).arg(actualFile)));
     }
-    const Difference d = compare(image, expected, captionBoxes(shot, ratio));
-    qInfo("%s: %d pixels differ inside caption boxes (at most by %d), %d elsewhere", qPrintable(state), d.inside,
-          d.insideMax, d.outside);
-    // Rasterising differs by a few shades along the glyphs' edges, not by whole glyphs.
-    const bool ok = d.outside == 0 && d.insideMax <= 96 && d.inside <= 40 * ratio * ratio;
-    if (!ok)
+    const QString faults = glyphsApart(taken, expected);
+    if (!faults.isEmpty())
         image.save(actualFile);
-    QVERIFY2(ok, qPrintable(QStringLiteral("%1 pixels differ outside the captions, within (%2,%3 %4 × %5); "
-                                           "%6 inside, by up to %7; saved as %8")
-                                .arg(d.outside).arg(d.where.x()).arg(d.where.y()).arg(d.where.width())
-                                .arg(d.where.height()).arg(d.inside).arg(d.insideMax).arg(actualFile)));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults + QStringLiteral("; saved as ") + actualFile));
 }
 
 // The help dialog as a Windows message box, in figures that hold however Qt
