@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "desktop/platformchoice.h"
-#include "desktop/processsetup.h"
 #include "look/windows10look.h"
 #include "src/Bingo.h"
 #include "src/Unit2.h"
+#include "src/processsetup.h"
 
 int main(int argc, char *argv[])
 {

@@ -30,10 +30,10 @@
 #include <memory>
 #include <utility>
 
-#include "desktop/processsetup.h"
 #include "look/windows10look.h"
 #include "src/Bingo.h"
 #include "src/Unit2.h"
+#include "src/processsetup.h"
 #include "widgets/imagecontrol.h"
 
 // The two windows as the program creates them: the game window first, then

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop/processsetup.h"
+#include "src/processsetup.h"
 
 #include "art/ballart.h"
 #include "widgets/accessiblehidden.h"
