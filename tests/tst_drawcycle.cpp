@@ -5,13 +5,13 @@
 // help dialog (modal, nothing clickable behind it, nothing left behind by its
 // round trips or by a closed window).
 #include <QGuiApplication>
-#include <QSet>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
 
 #include "gamewindows.h"
+#include "wholegame.h"
 
 class tst_DrawCycle : public QObject
 {
@@ -165,33 +165,30 @@ void tst_DrawCycle::wholeGame()
     QCOMPARE(fresh.pool, fullPool());
     QVERIFY(std::all_of(fresh.cells.begin(), fresh.cells.end(), [](int c) { return c == 0; }));
 
-    QSet<int> drawn;
-    for (int k = 1; k <= 90; ++k) {
-        const GameState before = observe(f);
-        click(f, Draw);
-        const GameState pending = observe(f);
-        const int n = numberOn(f);
-        QVERIFY2(n >= 1 && n <= 90 && !drawn.contains(n), qPrintable(f->Label1->text()));
-        drawn.insert(n);
-        QCOMPARE(pending.partie, k);
-        QCOMPARE(pending.pool.size(), 90 - k);
-        QVERIFY(std::is_sorted(pending.pool.begin(), pending.pool.end(),
-                               [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); }));
-        QVERIFY(!pending.pool.contains(f->Label1->text()));
-        QCOMPARE(pending.cells, before.cells); // drawing never marks the board
-        QVERIFY(pending.ball && !pending.draw);
-        QCOMPARE(cellContent(f->Image91), n);
-
-        click(f, Ball);
-        const GameState collected = observe(f);
-        std::array<int, 90> expected = before.cells;
-        expected[n - 1] = n;
-        QCOMPARE(collected.cells, expected);
-        QVERIFY(!collected.ball);
-        QCOMPARE(collected.draw, k < 90);
-    }
-    QCOMPARE(drawn.size(), 90);
-    QCOMPARE(partie, -1);
+    // Besides what the loop checks of every way: the pool, and the board
+    // marked by the collect alone.
+    GameState before;
+    const GameSteps byClicks{
+        [&](int k) {
+            before = observe(f);
+            click(f, Draw);
+            const GameState pending = observe(f);
+            STEP_COMPARE(pending.pool.size(), 90 - k);
+            STEP_VERIFY(std::is_sorted(pending.pool.begin(), pending.pool.end(),
+                                       [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); }));
+            STEP_VERIFY(!pending.pool.contains(f->Label1->text()));
+            STEP_PASS(cellsApart(pending.cells, before.cells)); // drawing never marks the board
+            STEP_VERIFY(!pending.draw);
+            return QString();
+        },
+        [&](int, int n) {
+            click(f, Ball);
+            std::array<int, 90> expected = before.cells;
+            expected[n - 1] = n;
+            STEP_PASS(cellsApart(observe(f).cells, expected));
+            return QString();
+        }};
+    VERIFY_PASSED(playWholeGame(f, byClicks));
     const int last = numberOn(f); // the plate keeps the last number after the game
     QVERIFY(last >= 1 && last <= 90);
 

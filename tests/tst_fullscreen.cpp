@@ -24,6 +24,7 @@
 
 #include "art/ballart.h"
 #include "gamewindows.h"
+#include "wholegame.h"
 #include "widgets/propertynames.h"
 #include "widgets/rectangleshape.h"
 
@@ -351,30 +352,29 @@ void tst_FullScreen::wholeGameByClicksAtScaledPlaces()
     click(Oui);
     QVERIFY(f->Panel1->isVisible());
     QCOMPARE(partie, 0);
-    const ArtworkIndex artwork;
+    // The loop checks the ball shown, then in its cell, and the game's end.
     QPoint ball;
-    for (int draw = 1; draw <= 90; ++draw) {
-        click(Draw);
-        QVERIFY2(f->Image91->isVisible(), qPrintable(QStringLiteral("draw %1").arg(draw)));
-        QCOMPARE(partie, draw);
-        if (draw == 1) {
-            // The ball lies at the design's place, scaled.
-            QVERIFY(near(windowRect(f->Image91), at.rect(QRect(350, 48 + 248 - 50, 100, 100)), at.k));
-            ball = windowRect(f->Image91).center();
-        }
-        const int n = f->Label1->text().toInt();
-        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, ball);
-        QVERIFY(!f->Image91->isVisible());
-        ImageControl *cell = f->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
-        QCOMPARE(artwork(cell), n);
-        // The cell where the board, scaled, puts it.
-        const QRect board = windowRect(f->Panel1);
-        const QRect inBoard(40 * ((n - 1) % 10), 40 * ((n - 1) / 10), 40, 40);
-        QVERIFY(near(windowRect(cell), QRectF(QPointF(board.topLeft()) + QPointF(inBoard.topLeft()) * at.k,
-                                              QSizeF(inBoard.size()) * at.k), at.k));
-    }
-    QCOMPARE(partie, -1);
-    QVERIFY(!f->Button2->isEnabled());
+    const GameSteps byScaledClicks{
+        [&](int draw) {
+            click(Draw);
+            if (draw == 1) {
+                // The ball lies at the design's place, scaled.
+                STEP_VERIFY(near(windowRect(f->Image91), at.rect(QRect(350, 48 + 248 - 50, 100, 100)), at.k));
+                ball = windowRect(f->Image91).center();
+            }
+            return QString();
+        },
+        [&](int, int n) {
+            QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, ball);
+            ImageControl *cell = f->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
+            // The cell where the board, scaled, puts it.
+            const QRect board = windowRect(f->Panel1);
+            const QRect inBoard(40 * ((n - 1) % 10), 40 * ((n - 1) / 10), 40, 40);
+            STEP_VERIFY(near(windowRect(cell), QRectF(QPointF(board.topLeft()) + QPointF(inBoard.topLeft()) * at.k,
+                                                      QSizeF(inBoard.size()) * at.k), at.k));
+            return QString();
+        }};
+    VERIFY_PASSED(playWholeGame(f, byScaledClicks));
     QVERIFY(f->ListBox1->count() == 0);
     // Where "Tirer un numéro" is drawn disabled, a click does nothing.
     click(Draw);

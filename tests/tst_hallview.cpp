@@ -24,6 +24,7 @@
 #include "desktop/hallview.h"
 #include "gamewindows.h"
 #include "offscreenscreens.h"
+#include "wholegame.h"
 
 namespace {
 
@@ -296,12 +297,13 @@ void tst_HallView::followsAWholeGame()
     auto same = [&](const char *step) {
         const GameState s = observe(f, content);
         const QByteArray where = QByteArray("after ") + step;
-        QVERIFY2(hall->lastCalls() == lastCalls(), where);
-        QVERIFY2(hall->showsBoard() == s.board, where);
-        QVERIFY2(hall->number() == s.number, where);
-        QVERIFY2(hall->ball() == (s.ball ? s.number.toInt() : 0), where);
+        STEP_VERIFY2(hall->lastCalls() == lastCalls(), where);
+        STEP_VERIFY2(hall->showsBoard() == s.board, where);
+        STEP_VERIFY2(hall->number() == s.number, where);
+        STEP_VERIFY2(hall->ball() == (s.ball ? s.number.toInt() : 0), where);
         if (s.board)
-            QVERIFY2(hall->cells() == s.cells, where);
+            STEP_VERIFY2(hall->cells() == s.cells, where);
+        return QString();
     };
     // What the paints after a step covered, once `expected` is among it.
     auto paintedAfter = [&](const QRect &expected) {
@@ -311,58 +313,64 @@ void tst_HallView::followsAWholeGame()
         return r + paints.take();
     };
 
-    same("F5");
+    VERIFY_PASSED(same("F5"));
     QVERIFY(!hall->showsBoard());
     userClick(f->Button1);
-    same("Nouveau");
+    VERIFY_PASSED(same("Nouveau"));
     userClick(f->Button4);
-    same("Non");
+    VERIFY_PASSED(same("Non"));
     userClick(f->Button1);
     userClick(f->Button3);
-    same("Oui");
+    VERIFY_PASSED(same("Oui"));
     QVERIFY(hall->showsBoard());
     QVERIFY(paintedAfter(hall->cellRect(90)).contains(hall->cellRect(1)));
 
-    for (int k = 1; k <= 90; ++k) {
-        paints.take();
-        userClick(f->Button2);
-        const int n = f->Label1->text().toInt();
-        called << n;
-        same("a draw");
-        QCOMPARE(hall->ball(), n);
-        QCOMPARE(hall->lastCalls().size(), std::min(k - 1, 5));
-        const QRegion drawn = paintedAfter(hall->ballRect());
-        QVERIFY(drawn.contains(hall->ballRect()));
-        QVERIFY(drawn.contains(hall->numberRect()));
-        QVERIFY(k == 1 || drawn.contains(hall->lastCallsRect()));
-        QVERIFY2((drawn - (QRegion(hall->numberRect()) + hall->ballRect() + hall->lastCallsRect())).isEmpty(),
-                 "a draw repaints the number, the ball and the last calls only");
+    const GameSteps byClicks{
+        [&](int k) {
+            paints.take();
+            userClick(f->Button2);
+            const int n = f->Label1->text().toInt();
+            called << n;
+            STEP_PASS(same("a draw"));
+            STEP_COMPARE(hall->ball(), n);
+            STEP_COMPARE(hall->lastCalls().size(), std::min(k - 1, 5));
+            const QRegion drawn = paintedAfter(hall->ballRect());
+            STEP_VERIFY(drawn.contains(hall->ballRect()));
+            STEP_VERIFY(drawn.contains(hall->numberRect()));
+            STEP_VERIFY(k == 1 || drawn.contains(hall->lastCallsRect()));
+            STEP_VERIFY2((drawn - (QRegion(hall->numberRect()) + hall->ballRect() + hall->lastCallsRect())).isEmpty(),
+                         "a draw repaints the number, the ball and the last calls only");
 
-        if (k == 40) { // "Nouveau" and "Non" with the ball pending
-            userClick(f->Button1);
-            same("Nouveau, ball pending");
-            userClick(f->Button4);
-            same("Non, ball pending");
-            QCOMPARE(hall->ball(), n);
-        }
-        paints.take();
-        userClick(f->Image91);
-        same("a collect");
-        QCOMPARE(hall->cells()[n - 1], n);
-        const QRegion collected = paintedAfter(hall->cellRect(n));
-        QVERIFY(collected.contains(hall->cellRect(n)));
-        QVERIFY2((collected - (QRegion(hall->cellRect(n)) + hall->ballRect())).isEmpty(),
-                 "a collect repaints the cell and the ball only");
-    }
+            if (k == 40) { // "Nouveau" and "Non" with the ball pending
+                userClick(f->Button1);
+                STEP_PASS(same("Nouveau, ball pending"));
+                userClick(f->Button4);
+                STEP_PASS(same("Non, ball pending"));
+                STEP_COMPARE(hall->ball(), n);
+            }
+            return QString();
+        },
+        [&](int, int n) {
+            paints.take();
+            userClick(f->Image91);
+            STEP_PASS(same("a collect"));
+            STEP_COMPARE(hall->cells()[n - 1], n);
+            const QRegion collected = paintedAfter(hall->cellRect(n));
+            STEP_VERIFY(collected.contains(hall->cellRect(n)));
+            STEP_VERIFY2((collected - (QRegion(hall->cellRect(n)) + hall->ballRect())).isEmpty(),
+                         "a collect repaints the cell and the ball only");
+            return QString();
+        }};
+    VERIFY_PASSED(playWholeGame(f, byClicks));
     QCOMPARE(partie, -1);
-    same("the end of the game");
+    VERIFY_PASSED(same("the end of the game"));
 
     // "Oui" clears the last calls, and with a ball pending drops it and
     // clears the board.
     userClick(f->Button1);
     userClick(f->Button3);
     called.clear();
-    same("Oui after a whole game");
+    VERIFY_PASSED(same("Oui after a whole game"));
     QVERIFY(hall->lastCalls().isEmpty());
     for (int k = 0; k < 3; ++k) {
         userClick(f->Button2);
@@ -371,15 +379,15 @@ void tst_HallView::followsAWholeGame()
     }
     userClick(f->Button2);
     called << f->Label1->text().toInt();
-    same("four draws in a new game");
+    VERIFY_PASSED(same("four draws in a new game"));
     QCOMPARE(hall->lastCalls().size(), 3);
     userClick(f->Button1);
     userClick(f->Button4);
-    same("Non with a ball pending");
+    VERIFY_PASSED(same("Non with a ball pending"));
     userClick(f->Button1);
     userClick(f->Button3);
     called.clear();
-    same("Oui with a ball pending");
+    VERIFY_PASSED(same("Oui with a ball pending"));
     QCOMPARE(hall->ball(), 0);
     QCOMPARE(hall->cells(), (std::array<int, 90>{}));
     QVERIFY(hall->lastCalls().isEmpty());

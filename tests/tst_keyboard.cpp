@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "gamewindows.h"
+#include "wholegame.h"
 
 class tst_Keyboard : public QObject
 {
@@ -70,15 +71,13 @@ void tst_Keyboard::spaceAlonePlaysAWholeGame()
     key(f, Qt::Key_N, Qt::ControlModifier);
     QVERIFY(f->ToolBar4->isVisible());
     userClick(f->Button3);
-    for (int k = 0; k < 180; ++k) {
+    // The loop checks the ball and `partie` after each key, and the board.
+    const auto space = [f] {
         key(f, Qt::Key_Space);
-        QCOMPARE(f->Image91->isVisible(), k % 2 == 0);
-        QCOMPARE(partie, k == 179 ? -1 : k / 2 + 1);
-    }
+        return QString();
+    };
+    VERIFY_PASSED(playWholeGame(f, {[&](int) { return space(); }, [&](int, int) { return space(); }}));
     const GameState over = observe(f);
-    for (int n = 1; n <= 90; ++n)
-        QCOMPARE(over.cells[n - 1], n);
-    QVERIFY(!over.draw);
     key(f, Qt::Key_Space);
     QCOMPARE(observe(f), over);
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "gamewindows.h"
+#include "wholegame.h"
 
 class tst_Repaint : public QObject
 {
@@ -110,23 +111,29 @@ void tst_Repaint::stepsRepaintNoMoreThanTheirRegion()
         return recorder.take();
     };
     settle();
-    for (int k = 1; k < 90; ++k) {
-        userClick(f->Button2);
-        const QRegion popup(windowRect(f->Image91));
-        const QRegion drawn = settle();
-        const QRegion drawChanges = popup + windowRect(f->Label1) + windowRect(f->Button2);
-        QVERIFY2((drawn - drawChanges).isEmpty(), qPrintable(QStringLiteral("draw %1 repainted beyond its region").arg(k)));
-        QVERIFY(drawn.contains(popup.boundingRect()));
-        const QWidget *cell = f->findChild<QWidget *>(QStringLiteral("Image%1").arg(f->Label1->text()));
-        QVERIFY(cell);
-        userClick(f->Image91);
-        const QRegion collected = settle();
-        const QRegion collectChanges = popup + windowRect(cell) + windowRect(f->Button2);
-        QVERIFY2((collected - collectChanges).isEmpty(),
-                 qPrintable(QStringLiteral("collect %1 repainted beyond its region").arg(k)));
-        QVERIFY(collected.contains(windowRect(cell)));
-    }
-    QCOMPARE(partie, -1);
+    // From the second draw: the first, by reachState, showed the board.
+    QRegion popup;
+    const GameSteps byClicks{
+        [&](int) {
+            userClick(f->Button2);
+            popup = QRegion(windowRect(f->Image91));
+            const QRegion drawn = settle();
+            const QRegion drawChanges = popup + windowRect(f->Label1) + windowRect(f->Button2);
+            STEP_VERIFY2((drawn - drawChanges).isEmpty(), "the draw repainted beyond its region");
+            STEP_VERIFY(drawn.contains(popup.boundingRect()));
+            return QString();
+        },
+        [&](int, int n) {
+            const QWidget *cell = f->findChild<QWidget *>(QStringLiteral("Image%1").arg(n));
+            STEP_VERIFY(cell);
+            userClick(f->Image91);
+            const QRegion collected = settle();
+            const QRegion collectChanges = popup + windowRect(cell) + windowRect(f->Button2);
+            STEP_VERIFY2((collected - collectChanges).isEmpty(), "the collect repainted beyond its region");
+            STEP_VERIFY(collected.contains(windowRect(cell)));
+            return QString();
+        }};
+    VERIFY_PASSED(playWholeGame(f, byClicks, 2));
 }
 
 // The board is drawn as one layer: the cells under the pop-up are not painted

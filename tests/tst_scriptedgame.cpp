@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "gamewindows.h"
+#include "wholegame.h"
 
 class tst_ScriptedGame : public QObject
 {
@@ -26,23 +27,31 @@ void tst_ScriptedGame::wholeGame()
     userClick(f->Button4);                                  // "Non"
     QTest::keyClick(f->windowHandle(), Qt::Key_N, Qt::ControlModifier);
     userClick(f->Button3);                                  // "Oui"
-    for (int k = 0; k < 45; ++k) {                          // half by mouse
-        userClick(f->Button2);
-        userClick(f->Image91);
-    }
-    userClick(f->Button2);
-    userClick(f->Button1);                                  // confirm while a ball is pending
-    userClick(f->Image91);
-    QTest::keyClick(f->windowHandle(), Qt::Key_Escape);
-    for (int k = 0; k < 88; ++k)                            // the rest by keyboard
-        QTest::keyClick(f->windowHandle(), Qt::Key_Space);
-    QTest::keyClick(f->windowHandle(), Qt::Key_F1);
-
+    // Half by mouse, then a draw confirmed with "Nouveau" while its ball is
+    // pending, collected, and "Non" by Escape; the rest by keyboard.
+    const GameSteps mixed{
+        [f](int k) {
+            if (k <= 46)
+                userClick(f->Button2);
+            else
+                key(f, Qt::Key_Space);
+            if (k == 46)
+                userClick(f->Button1);
+            return QString();
+        },
+        [f](int k, int) {
+            if (k <= 46)
+                userClick(f->Image91);
+            else
+                key(f, Qt::Key_Space);
+            if (k == 46)
+                key(f, Qt::Key_Escape);
+            return QString();
+        }};
+    VERIFY_PASSED(playWholeGame(f, mixed));
     const GameState over = observe(f);
-    QCOMPARE(over.partie, -1);
-    QVERIFY(!over.draw);
-    for (int n = 1; n <= 90; ++n)
-        QCOMPARE(over.cells[n - 1], n);
+    key(f, Qt::Key_F1);
+    QCOMPARE(observe(f), over);
     QCOMPARE(dismisser.count, 2);
 
     // And a second game, abandoned half way.
