@@ -66,6 +66,14 @@ public:
         m_form1->activateWindow();
         return QTest::qWaitForWindowActive(m_form1.get());
     }
+
+    // How ready a test wants the game window: shown, or active as well for
+    // a test that types keys or follows the focus.
+    enum Ready { Exposed, Active };
+    // The opening of most tests, checked at the call with QVERIFY: the game
+    // window `ready`, then brought to `state` by clicks, as reachState()
+    // does. False, with nothing clicked, if the window never got ready.
+    [[nodiscard]] bool reach(const QString &state, Ready ready = Active);
     TForm1 *form1() const { return m_form1.get(); }
     TForm2 *form2() const { return m_form2.get(); }
 
@@ -170,6 +178,14 @@ inline void reachState(TForm1 *f, const QString &state)
     }
     if (confirming)
         userClick(f->Button1);
+}
+
+inline bool GameWindows::reach(const QString &state, Ready ready)
+{
+    if (ready == Active ? !activate() : !m_exposed)
+        return false;
+    reachState(m_form1.get(), state);
+    return true;
 }
 
 // The platform's screen called `name`, or null.

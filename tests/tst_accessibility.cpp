@@ -53,8 +53,8 @@ void tst_Accessibility::accessibleTreeShowsOnlyWhatIsOnScreen()
 {
     QFETCH(QString, state);
     GameWindows w;
+    QVERIFY(w.reach(state, GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, state);
     QStringList wrong;
     int reached = 0;
     // Everything under a hidden control must say it is not showing, and the
@@ -106,8 +106,8 @@ void tst_Accessibility::accessibleNames()
     QFETCH(QString, accessibleName);
     QFETCH(int, role);
     GameWindows w;
+    QVERIFY(w.reach(QStringLiteral("pending+confirming"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("pending+confirming"));
     accessibleName.replace(QStringLiteral("<number>"), f->Label1->text());
     QAccessibleInterface *iface = accessible(f->findChild<QWidget *>(name));
     QVERIFY(iface);
@@ -138,9 +138,8 @@ void tst_Accessibility::keyBindings()
     QFETCH(QKeySequence, key);
     QFETCH(QString, state);
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(state));
     TForm1 *f = w.form1();
-    reachState(f, state);
     QWidget *control = f->findChild<QWidget *>(name);
     QAccessibleInterface *iface = accessible(control);
     QVERIFY(iface && iface->actionInterface());
@@ -171,8 +170,8 @@ void tst_Accessibility::everyKeyIsTold()
     QStringList told;
     for (const char *state : {"ready", "pending+confirming"}) {
         GameWindows w;
+        QVERIFY(w.reach(QString::fromLatin1(state), GameWindows::Exposed));
         TForm1 *f = w.form1();
-        reachState(f, QString::fromLatin1(state));
         std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
             if (iface->state().invisible)
                 return;
@@ -305,8 +304,8 @@ void tst_Accessibility::captionsReadAsQtReadsThem()
 void tst_Accessibility::cellNamesFollowTheirPictures()
 {
     GameWindows w;
+    QVERIFY(w.reach(QStringLiteral("pending"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("pending"));
     const int first = f->Label1->text().toInt();
     userClick(f->Image91);
     const int second = partie == 2 ? f->Label1->text().toInt() : 0;
@@ -329,8 +328,8 @@ void tst_Accessibility::cellNamesFollowTheirPictures()
 void tst_Accessibility::ballCanBePressedThroughAccessibility()
 {
     GameWindows w;
+    QVERIFY(w.reach(QStringLiteral("pending"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("pending"));
     const int n = f->Label1->text().toInt();
     QAccessibleActionInterface *action = accessible(f->Image91)->actionInterface();
     QVERIFY(action);

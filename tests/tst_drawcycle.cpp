@@ -119,9 +119,8 @@ void tst_DrawCycle::transitions()
     QFETCH(QString, from);
     QFETCH(int, clicked);
     GameWindows w;
-    QVERIFY(w.exposed());
+    QVERIFY(w.reach(from, GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, from);
     const GameState before = observe(f);
     click(f, Control(clicked));
     const GameState after = observe(f);
@@ -208,8 +207,8 @@ void tst_DrawCycle::wholeGame()
 void tst_DrawCycle::drawWhileConfirming()
 {
     GameWindows w;
+    QVERIFY(w.reach(QStringLiteral("pending+confirming"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("pending+confirming"));
     click(f, Ball);
     click(f, Draw);
     const GameState s = observe(f);
@@ -225,8 +224,8 @@ void tst_DrawCycle::drawWhileConfirming()
 void tst_DrawCycle::newGameDropsPendingBall()
 {
     GameWindows w;
+    QVERIFY(w.reach(QStringLiteral("pending+confirming"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("pending+confirming"));
     const int dropped = numberOn(f);
     click(f, Oui);
     const GameState s = observe(f);
@@ -258,8 +257,8 @@ void tst_DrawCycle::lookupMatchesExactTextOnly()
     QFETCH(QString, text);
     QFETCH(int, filled);
     GameWindows w;
+    QVERIFY(w.reach(QStringLiteral("pending"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("pending"));
     GameState expected = observe(f);
     f->Label1->setText(text);
     click(f, Ball);
@@ -282,9 +281,8 @@ void tst_DrawCycle::help()
 {
     QFETCH(QString, state);
     GameWindows w;
-    QVERIFY(w.exposed());
+    QVERIFY(w.reach(state, GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, state);
     const GameState before = observe(f);
     const QString expectedText = QStringLiteral(
         "COMMENT \u00C7A MARCHE ?\n\n"
@@ -317,9 +315,8 @@ void tst_DrawCycle::help()
 void tst_DrawCycle::gameWindowIgnoresClicksWhileHelpIsOpen()
 {
     GameWindows w;
-    QVERIFY(w.exposed());
+    QVERIFY(w.reach(QStringLiteral("ready"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("ready"));
     const GameState before = observe(f);
     GameState during;
     QTimer::singleShot(0, [&] {

@@ -126,9 +126,8 @@ void tst_Keyboard::keysDoWhatTheClicksDo()
     Shape byKey{}, byClick{}, before{};
     {
         GameWindows w;
-        QVERIFY(w.activate());
+        QVERIFY(w.reach(state));
         TForm1 *f = w.form1();
-        reachState(f, state);
         before = shapeOf(f, 0);
         MessageBoxDismisser dismisser(f);
         ::key(f, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -136,9 +135,8 @@ void tst_Keyboard::keysDoWhatTheClicksDo()
     }
     {
         GameWindows w;
-        QVERIFY(w.activate());
+        QVERIFY(w.reach(state));
         TForm1 *f = w.form1();
-        reachState(f, state);
         MessageBoxDismisser dismisser(f);
         QWidget *control = nullptr;
         switch (key) {
@@ -174,9 +172,8 @@ void tst_Keyboard::tabOrder()
     QFETCH(QString, state);
     QFETCH(QStringList, order);
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(state));
     TForm1 *f = w.form1();
-    reachState(f, state);
     f->setFocus(); // the order is the same wherever the game left the focus
     QStringList forward;
     for (int i = 0; i < order.size(); ++i) {
@@ -235,9 +232,8 @@ void tst_Keyboard::focusedButtonsTakeSpace()
 void tst_Keyboard::clickMovesKeyboardToNextStep()
 {
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(QStringLiteral("ready")));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("ready"));
     f->setFocus();
     key(f, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->Button1);
@@ -252,9 +248,8 @@ void tst_Keyboard::clickMovesKeyboardToNextStep()
 void tst_Keyboard::disabledFocusedButtonGivesWayToNextStep()
 {
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(QStringLiteral("ready")));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("ready"));
     f->setFocus();
     for (int i = 0; i < 3; ++i)
         key(f, Qt::Key_Tab);
@@ -295,9 +290,8 @@ void tst_Keyboard::focusFollowsTheGame()
     QFETCH(QString, focused);
     QFETCH(bool, over);
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(state));
     TForm1 *f = w.form1();
-    reachState(f, state);
     userClick(f->findChild<QWidget *>(control));
     QWidget *now = QApplication::focusWidget();
     QVERIFY(now);
@@ -314,9 +308,8 @@ void tst_Keyboard::focusFollowsTheGame()
 void tst_Keyboard::focusFramesOnlyAfterKeyboardUse()
 {
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(QStringLiteral("ready"))); // by mouse: the draw button has the focus
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("ready")); // by mouse: the draw button has the focus
     QVERIFY(f->Button2->hasFocus());
     const QColor frame(0x00, 0x78, 0xD7);
     auto edge = [f] {
@@ -336,9 +329,8 @@ void tst_Keyboard::focusFramesOnlyAfterKeyboardUse()
 void tst_Keyboard::heldSpaceDoesNotRepeat()
 {
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(QStringLiteral("ready")));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("ready"));
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QApplication::sendEvent(f, &repeat);
     QVERIFY(!f->Image91->isVisible());

@@ -72,9 +72,8 @@ void tst_Repaint::stepsRepaintOnlyWhatTheyChange()
     QFETCH(QString, changed);
     QFETCH(QStringList, unchanged);
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(state));
     TForm1 *f = w.form1();
-    reachState(f, state);
     QWidget *step = f->findChild<QWidget *>(control);
     if (byKey) {
         key(f, Qt::Key_Control); // the first key turns the focus frames on, which repaints the buttons
@@ -98,9 +97,8 @@ void tst_Repaint::stepsRepaintOnlyWhatTheyChange()
 void tst_Repaint::stepsRepaintNoMoreThanTheirRegion()
 {
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(QStringLiteral("ready")));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("ready"));
     QTRY_VERIFY(!f->Image91->isVisible());
     QCoreApplication::processEvents();
     RegionRecorder recorder(f);
@@ -141,9 +139,8 @@ void tst_Repaint::stepsRepaintNoMoreThanTheirRegion()
 void tst_Repaint::boardPaintsOnlyTheCellThatChanged()
 {
     GameWindows w;
-    QVERIFY(w.activate());
+    QVERIFY(w.reach(QStringLiteral("ready")));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("ready"));
     const auto cellsIn = [](const QSet<QString> &painted) {
         QStringList cells;
         for (const QString &name : painted)

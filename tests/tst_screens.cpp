@@ -223,8 +223,8 @@ void tst_Screens::confirmationBarOnTheSmallestScreen()
 void tst_Screens::backToALargeScreen()
 {
     GameWindows w;
+    QVERIFY(w.reach(QStringLiteral("pending"), GameWindows::Exposed));
     TForm1 *f = w.form1();
-    reachState(f, QStringLiteral("pending"));
     QVERIFY(moveTo(f, screenNamed(QStringLiteral("netbook"))));
     checkPlayable(f);
     QVERIFY(f->height() < 640);
