@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -213,10 +214,55 @@ inline QImage grabbed(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// How far apart two colours are: the largest difference of a channel.
+// How far apart two colours are: the largest difference of a channel. For
+// a colour that must be the one expected but for rounding (a blend, a
+// scaling, an edge's coverage): the tolerance is that rounding, in steps of
+// one channel, and no channel may stray further.
 inline int channelDistance(const QColor &a, const QColor &b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// How far apart two colours are as points of RGB space: the Euclidean
+// distance. For a colour that need only lie near a tone, as a shaded
+// ball's body does round its row's mid-tone, and for the nearest of
+// several tones: every channel's difference counts, so a shade off in all
+// three is further than one off by as much in one alone, which the
+// channel distance would call the same.
+inline double rgbDistance(const QColor &a, const QColor &b)
+{
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
+// How two pictures of one size differ, channel by channel over every pixel:
+// the mean difference and the largest. A picture of another size differs
+// by 255 in both.
+struct Difference
+{
+    double mean = 0;
+    int max = 0;
+};
+
+inline Difference difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    Difference d;
+    if (x.size() != y.size())
+        return {255, 255};
+    long long sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            for (const int shift : {0, 8, 16}) {
+                const int c = std::abs(int((p[col] >> shift) & 0xFF) - int((q[col] >> shift) & 0xFF));
+                sum += c;
+                d.max = std::max(d.max, c);
+            }
+        }
+    }
+    d.mean = double(sum) / (3.0 * x.width() * x.height());
+    return d;
 }
 
 // A rectangle as "x,y wxh", for a failure's message.

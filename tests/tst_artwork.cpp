@@ -57,11 +57,6 @@ OpacityPanel *panelOverRed(QWidget &beneath, int width, qreal opacity)
 
 QImage imageOf(const ImageControl *c) { return c->pixmap().toImage().convertToFormat(QImage::Format_ARGB32); }
 
-double distance(const QColor &a, const QColor &b)
-{
-    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
-}
-
 const QColor kMidTones[9] = {
     QColor(0xAF, 0x09, 0xA8), QColor(0x0E, 0xA3, 0xBF), QColor(0x0C, 0x98, 0x0D),
     QColor(0xE0, 0xB4, 0x12), QColor(0xCD, 0x72, 0x13), QColor(0x06, 0x04, 0x99),
@@ -125,14 +120,14 @@ void tst_Artwork::ballPicture()
                 ring.push_back(img.pixelColor(x, y));
         }
     const auto close = std::count_if(ring.begin(), ring.end(),
-                                     [&](const QColor &c) { return distance(c, kMidTones[row]) < 60; });
+                                     [&](const QColor &c) { return rgbDistance(c, kMidTones[row]) < 60; });
     QVERIFY2(close * 2 > qsizetype(ring.size()),
              qPrintable(QStringLiteral("%1 of %2 ring pixels near the mid-tone").arg(close).arg(ring.size())));
     int votes[9] = {};
     for (const QColor &c : ring) {
         int best = 0;
         for (int k = 1; k < 9; ++k)
-            if (distance(c, kMidTones[k]) < distance(c, kMidTones[best]))
+            if (rgbDistance(c, kMidTones[k]) < rgbDistance(c, kMidTones[best]))
                 best = k;
         ++votes[best];
     }

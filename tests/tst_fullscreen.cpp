@@ -108,35 +108,6 @@ bool near(const QRect &actual, const QRectF &expected, qreal k)
            && std::abs(actual.height() - expected.height()) <= slack;
 }
 
-// The mean and largest difference of the colour channels of two pictures
-// of one size.
-struct Difference {
-    double mean = 0;
-    int max = 0;
-};
-
-Difference difference(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    Difference d;
-    if (x.size() != y.size())
-        return {255, 255};
-    long long sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            for (const int shift : {0, 8, 16}) {
-                const int c = std::abs(int((p[col] >> shift) & 0xFF) - int((q[col] >> shift) & 0xFF));
-                sum += c;
-                d.max = std::max(d.max, c);
-            }
-        }
-    }
-    d.mean = double(sum) / (3.0 * x.width() * x.height());
-    return d;
-}
-
 // What `control` shows, cut from what its window shows, at the screen's pixels.
 QImage shownAt(QWidget *control)
 {

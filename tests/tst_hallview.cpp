@@ -77,10 +77,7 @@ int pixelsNear(const QImage &image, const QRect &area, QColor colour, int distan
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += std::max({std::abs(c.red() - colour.red()), std::abs(c.green() - colour.green()),
-                               std::abs(c.blue() - colour.blue())})
-                     <= distance;
+            count += channelDistance(image.pixelColor(x, y), colour) <= distance;
         }
     return count;
 }
@@ -499,15 +496,9 @@ void tst_HallView::sceneShows()
         // The background picture in the board's place, at the screen's pixels.
         const QRect r = l.background();
         QVERIFY(r.height() >= size.height() * 8 / 10);
-        const QImage picture = BallArt::background(r.size()).convertToFormat(QImage::Format_RGB32);
-        qint64 difference = 0;
-        for (int y = 0; y < r.height(); ++y)
-            for (int x = 0; x < r.width(); ++x) {
-                const QColor a = picture.pixelColor(x, y), b = shown.pixelColor(r.x() + x, r.y() + y);
-                difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                              std::abs(a.blue() - b.blue());
-            }
-        QVERIFY2(difference < qint64(r.width()) * r.height(), qPrintable(QString::number(difference)));
+        // The channels' differences summed below one a pixel: a mean below a third.
+        const Difference apart = difference(BallArt::background(r.size()), shown.copy(r));
+        QVERIFY2(apart.mean < 1.0 / 3, qPrintable(QString::number(apart.mean)));
         QCOMPARE(pixelsOf(shown, l.cell(45), BallArt::cellFrame), 0);
     } else {
         const int frame = std::max(1, qRound(l.side / 40.0));
@@ -565,14 +556,7 @@ void tst_HallView::sceneShows()
     // its own: the same but for the rounding of its blending.
     const QRect ball = l.ball;
     if (pending) {
-        const QImage expected = BallArt::ballPicture(pending, ball.width()).convertToFormat(QImage::Format_RGB32);
-        int furthest = 0;
-        for (int y = 0; y < ball.height(); ++y)
-            for (int x = 0; x < ball.width(); ++x) {
-                const QColor a = expected.pixelColor(x, y), b = shown.pixelColor(ball.x() + x, ball.y() + y);
-                furthest = std::max({furthest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                     std::abs(a.blue() - b.blue())});
-            }
+        const int furthest = difference(BallArt::ballPicture(pending, ball.width()), shown.copy(ball)).max;
         QVERIFY2(furthest <= 2, qPrintable(QString::number(furthest)));
     } else {
         QCOMPARE(pixelsOf(shown, ball, band), ball.width() * ball.height());

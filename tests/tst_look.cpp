@@ -195,11 +195,11 @@ Ink inkOf(const QImage &drawn, const QImage &bare, QRect box)
     box &= drawn.rect();
     Ink ink;
     // The text's colour: the pixel that stands out most from its background.
-    int farthest = -1;
+    double farthest = -1;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
-            const QRgb c = drawn.pixel(x, y), b = bare.pixel(x, y);
-            const int d = qAbs(qRed(c) - qRed(b)) + qAbs(qGreen(c) - qGreen(b)) + qAbs(qBlue(c) - qBlue(b));
+            const QRgb c = drawn.pixel(x, y);
+            const double d = rgbDistance(QColor(c), QColor(bare.pixel(x, y)));
             if (d > farthest) {
                 farthest = d;
                 ink.colour = c;
@@ -282,9 +282,7 @@ QString glyphsApart(const Shots &actual, const QImage &expected)
                              qAbs(seen.box.right() - want.box.right()), qAbs(seen.box.bottom() - want.box.bottom()));
         if (qMax(qMax(apart.left(), apart.top()), qMax(apart.right(), apart.bottom())) > slack)
             faults << QStringLiteral("%1: the caption's ink over %2, expected %3").arg(name, show(seen.box), show(want.box));
-        const int colourApart = qMax(qMax(qAbs(qRed(seen.colour) - qRed(want.colour)),
-                                          qAbs(qGreen(seen.colour) - qGreen(want.colour))),
-                                     qAbs(qBlue(seen.colour) - qBlue(want.colour)));
+        const int colourApart = channelDistance(QColor(seen.colour), QColor(want.colour));
         if (colourApart > colourSlack)
             faults << QStringLiteral("%1: the caption is #%2, expected #%3")
                           .arg(name).arg(seen.colour & 0xffffff, 6, 16, QLatin1Char('0'))
