@@ -94,7 +94,7 @@ for size in full_sizes:
     pictures, _ = game(size, "full")
     w, h = map(int, size.split("x"))
     design = layout.FullScreen(w, h)
-    x, y, bw, bh = design.box((330, 598, 140, 36), 1)
+    x, y, bw, bh = design.box(layout.PLATE_DIGITS, 1)
     reader = numberreader.NumberReader(hallscreen.layout_of(tool, w, h)["numberFont"])
     wrong = []
     for n in range(1, 91):

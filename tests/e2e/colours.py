@@ -23,6 +23,7 @@ from Xlib import X, display
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, finish, give_up, started, stop_started
+import layout
 import xdesktop
 
 args = sys.argv[1:]
@@ -118,7 +119,7 @@ window = xdesktop.game_window(d, 60)
 if window is None:
     give_up("the game window comes up")
 client = xdesktop.rect_of(d, window)
-scale = client[2] / 800
+scale = client[2] / layout.DESIGN[0]
 
 band = settled((client[0], client[1], client[2], round(48 * scale)))
 judge_words("title band", band, ["Tavorin", "Nouveau"], 1.0)

@@ -132,7 +132,7 @@ def click(x, y):
 
 def plate_picture():
     """The number plate as shown, its brown digits as ink."""
-    picture = screen_settled(box(330, 598, 140, 36))
+    picture = screen_settled(box(*layout.PLATE_DIGITS))
     return picture.convert("L").point(lambda v: 0 if v < 170 else 255)
 
 

@@ -346,7 +346,7 @@ def hall_view():
 
 if mode == "--hall":
     gx, gy, gw, gh = geometry(window)
-    check(gx + gw <= LAPTOP[2] and gy + gh <= LAPTOP[3] and (gw, gh) == (800, 640),
+    check(gx + gw <= LAPTOP[2] and gy + gh <= LAPTOP[3] and (gw, gh) == layout.DESIGN,
           "the game window is whole on the laptop (%s)" % ((gx, gy, gw, gh),))
     listed = windows_on_the_bus()
     xdotool("key", "F5")

@@ -44,6 +44,7 @@ from Xlib import X, Xatom, Xutil, display, protocol
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import LIMIT, check, finish, give_up, started, stop_started
 import checks
+import layout
 import xdesktop
 
 xdesktop.WINDOW_MANAGERS.setdefault("i3", lambda config: [sys.executable, os.path.join(
@@ -248,10 +249,10 @@ def placed(label, area, full=True):
         if wine:
             # The frame of Windows' metrics, which the window manager's need not be.
             left, top, right, bottom = known_frame
-            want_w, want_h = min(S(800), area[2] - left - right), min(S(640), area[3] - top - bottom)
+            want_w, want_h = min(S(layout.DESIGN[0]), area[2] - left - right), min(S(layout.DESIGN[1]), area[3] - top - bottom)
         else:
-            want_w = min(S(800), area[2] - (frame[2] - client[2]))
-            want_h = min(S(640), area[3] - (frame[3] - client[3]))
+            want_w = min(S(layout.DESIGN[0]), area[2] - (frame[2] - client[2]))
+            want_h = min(S(layout.DESIGN[1]), area[3] - (frame[3] - client[3]))
         if full:
             # Under Wine, the program works in its own pixels, rounded, with
             # a pixel more of frame each side at a fractional scale.

@@ -26,6 +26,7 @@ from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import LIMIT, check, give_up, settled, started, wait_until
+import layout
 import weston
 import xdesktop
 
@@ -89,8 +90,8 @@ def steady():
 def fits(r, where, laptop_fit):
     """Whether the window fits the screen `where`."""
     if where == "projector":
-        return r[2:] == (800, 640) and inside(r, PROJECTOR)
-    return inside(r, LAPTOP) and (r[2:] == laptop_fit if laptop_fit else r[2] == 800 and r[3] < 640)
+        return r[2:] == layout.DESIGN and inside(r, PROJECTOR)
+    return inside(r, LAPTOP) and (r[2:] == laptop_fit if laptop_fit else r[2] == layout.DESIGN[0] and r[3] < layout.DESIGN[1])
 
 
 SUPER = host.keysym_to_keycode(XK.string_to_keysym("Super_L"))

@@ -28,6 +28,7 @@ from PIL import ImageChops
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import check, give_up, started, wait_until
 import a11y
+import layout
 import weston
 import xdesktop
 
@@ -190,7 +191,7 @@ def judge(label, image):
     if frame_h is None:
         frame_h = (top - win[1]) + (win[3] - (bottom + bottom_h))
     room = screen_h - PANEL - (top - win[1])
-    want = min(S(640), screen_h - max(S(KEPT_PANEL), PANEL) - frame_h)
+    want = min(S(layout.DESIGN[1]), screen_h - max(S(KEPT_PANEL), PANEL) - frame_h)
     # At a fractional scale the program keeps a pixel more on each side of
     # the frame, and the screen and the frame round to whole pixels of its own.
     rounding = 0 if scale == int(scale) else S(4)

@@ -201,7 +201,7 @@ if view is None:
 
 # A game, by the keys but for "Oui" (the confirmation bar has no key of its own).
 xdesktop.key(d, "ctrl+n")
-bar = xdesktop.wait_for(d, lambda: xdesktop.mean_difference(w.grab(layout.BAR), w.grab((10, 500, 415, 48))) > 5, LIMIT)
+bar = xdesktop.wait_for(d, lambda: xdesktop.mean_difference(w.grab(layout.BAR), w.grab(layout.UNDER_BAR)) > 5, LIMIT)
 if not check(bar, "with the hall view open, Ctrl+N reaches the game window"):
     give_up("the game to follow")
 w.click(*layout.PLACES["oui"])

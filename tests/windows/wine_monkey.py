@@ -128,7 +128,7 @@ def cell_region(n, dy):
 move(*NEUTRAL)
 ref = {}
 # Drawn: the title band has its text.
-if not xdesktop.wait_for(d, lambda: mean_distance(grab(*layout.TITLE), grab(10, 48, 249, 48)) > 5, LIMIT):
+if not xdesktop.wait_for(d, lambda: mean_distance(grab(*layout.TITLE), grab(*layout.UNDER_TITLE)) > 5, LIMIT):
     give_up("the window draws its title band")
 ref["nouveau on"], ref["draw off"], ref["bar down"] = settled([NOUVEAU, DRAW, BAR], agree=3)
 background = settled([cell_region(n, 0) for n in range(1, 91)])
@@ -232,14 +232,15 @@ while sent < args.events:
         continue
     r = rng.random()
     if r < 0.25:
-        x, y = rng.randrange(800), rng.randrange(640)
+        x, y = rng.randrange(layout.DESIGN[0]), rng.randrange(layout.DESIGN[1])
         click(x, y); last.append("click at %d,%d" % (x, y)); sent += 3
     elif r < 0.70:
         what = rng.choices(sorted(AIM), weights=[AIM[k] for k in sorted(AIM)])[0]
         x, y = PLACES[what]
         click(x + rng.randint(-5, 5), y + rng.randint(-4, 4)); last.append("click on %s" % what); sent += 3
     elif r < 0.74:
-        ax, ay, bx, by = rng.randrange(800), rng.randrange(640), rng.randrange(800), rng.randrange(640)
+        width, height = layout.DESIGN
+        ax, ay, bx, by = rng.randrange(width), rng.randrange(height), rng.randrange(width), rng.randrange(height)
         move(ax, ay); xtest.fake_input(d, X.ButtonPress, 1); move(bx, by); xtest.fake_input(d, X.ButtonRelease, 1)
         d.sync(); last.append("press at %d,%d, release at %d,%d" % (ax, ay, bx, by)); sent += 4
     elif r < 0.76:

@@ -97,14 +97,14 @@ if not check(window is not None, "a window titled \"Tavorin !\" is shown (%.1f s
     give_up("the game window shows")
 w = xdesktop.Window(d, window, scale)
 # Drawn: the title band has its text, and the window is still.
-if not xdesktop.wait_for(d, lambda: differs(w.grab(layout.TITLE), w.grab((10, 48, 249, 48)), 5), LIMIT) \
+if not xdesktop.wait_for(d, lambda: differs(w.grab(layout.TITLE), w.grab(layout.UNDER_TITLE), 5), LIMIT) \
         or settled_board(w) is None:
     give_up("the window draws its title band and board")
 others = [xdesktop.title(d, o) for o in xdesktop.shown_tops(d) if o.id != window.id]
 check(not others, "it is the only window shown (others: %s)" % others)
 
 geo = window.get_geometry()
-want_w, want_h = round(800 * scale), round(640 * scale)
+want_w, want_h = round(layout.DESIGN[0] * scale), round(layout.DESIGN[1] * scale)
 check((geo.width, geo.height) == (want_w, want_h),
       "the client area is %d x %d (%d x %d)" % (want_w, want_h, geo.width, geo.height))
 ox, oy = w.origin()
