@@ -50,7 +50,8 @@ QString stepText(const T &value)
 #define STEP_VERIFY(condition)                                                                                 \
     do {                                                                                                       \
         if (!(condition))                                                                                      \
-            return QStringLiteral("line %1: %2 is false").arg(QString::number(__LINE__), QString::fromUtf8(#condition)); \
+            return QStringLiteral("line %1: %2 is false")                                                      \
+                .arg(QString::number(__LINE__), QString::fromUtf8(#condition));                                \
     } while (false)
 #define STEP_COMPARE(actual, expected)                                                                         \
     do {                                                                                                       \
@@ -131,7 +132,9 @@ inline QString playWholeGame(TForm1 *f, const GameSteps &steps, int first = 1)
             return QStringLiteral("draw %1: %2").arg(k).arg(failure);
         const QString plate = f->Label1->text();
         const int n = plate.toInt();
-        const auto failed = [k, n](const QString &what) { return QStringLiteral("draw %1 (ball %2): %3").arg(k).arg(n).arg(what); };
+        const auto failed = [k, n](const QString &what) {
+            return QStringLiteral("draw %1 (ball %2): %3").arg(k).arg(n).arg(what);
+        };
         if (n < 1 || n > 90)
             return QStringLiteral("draw %1: the plate shows \"%2\", no ball of the game").arg(k).arg(plate);
         if (drawn.contains(n))
