@@ -459,6 +459,7 @@ void tst_HallView::windowShowsTheScene()
     QCOMPARE(scene.picture(), shown);
     QCOMPARE(hall->number(), f->Label1->text());
     QCOMPARE(hall->showsBoard(), draws >= 0);
+    QCOMPARE(hall->draws(), std::max(0, draws)); // opened halfway through a game, it counts the draws before it
 }
 
 // The scene over a game's state, painted into a picture: the balls in their
