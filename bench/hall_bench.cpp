@@ -189,7 +189,9 @@ int main(int argc, char *argv[])
         waitForPaint(painted, hall->ballRect());
         drawMs.push_back(double(paintedAt - clicked) / 1e6);
         drawShare.push_back(100.0 * double(area(painted)) / (double(screen.width()) * screen.height()));
-        outside += !(painted - QRegion(hall->numberRect()) - hall->ballRect() - hall->lastCallsRect()).isEmpty();
+        outside += !(painted - QRegion(hall->numberRect()) - hall->ballRect() - hall->lastCallsRect() -
+                     hall->countRect())
+                        .isEmpty();
         const int n = Form1->Label1->text().toInt();
         painted = QRegion();
         clicked = clock.nsecsElapsed();
@@ -235,7 +237,7 @@ int main(int argc, char *argv[])
         std::printf("%-44s %10.1f %10.1f\n", s.name, Statistics::median(times), maximum(times));
     }
     std::printf("%-44s %10s %10s\n", "Repainted, share of the screen", "median %", "max %");
-    std::printf("%-44s %10.2f %10.2f\n", "  a draw (the number, the ball, the last calls)", Statistics::median(drawShare),
+    std::printf("%-44s %10.2f %10.2f\n", "  a draw (number, ball, last calls, count)", Statistics::median(drawShare),
                 maximum(drawShare));
     std::printf("%-44s %10.2f %10.2f\n", "  a collect (the cell and the ball)", Statistics::median(collectShare),
                 maximum(collectShare));

@@ -19,7 +19,7 @@ class GameDisplay : public QObject
     Q_OBJECT
 
 public:
-    enum class Part { Number, Ball, Cell, Board, LastCalls };
+    enum class Part { Number, Ball, Cell, Board, LastCalls, Draws };
     Q_ENUM(Part)
 
     // The colours and the plate's type, as the window shows them.
@@ -46,6 +46,11 @@ public:
     // The numbers called before the one on the plate, newest first, at most
     // `count`: each shows in its cell. None before a game or at "Oui".
     virtual QList<int> lastCalls(int count) const = 0;
+    // How many balls this game has drawn: each draw whose number has shown
+    // on the plate, the one on it now included, whether or not it is in its
+    // cell yet. 0 before the first draw, at "Oui", and while the plate shows
+    // no number of this game's draws.
+    virtual int draws() const = 0;
     virtual Look look() const = 0;
 
     // The game window's title, the screen it is on, and the keyboard given

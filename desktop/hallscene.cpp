@@ -74,6 +74,10 @@ QRegion HallScene::changed(GameDisplay::Part part, int n)
         if (m_game && m_game->lastCalls(HallLayout::lastCallCount) != lastCalls())
             return pending(m_layout.lastCallsArea());
         break;
+    case GameDisplay::Part::Draws:
+        if (m_game && m_game->draws() != draws())
+            return pending(m_layout.count);
+        break;
     }
     return {};
 }
@@ -97,6 +101,11 @@ QList<int> HallScene::lastCalls() const
 {
     return m_game && m_pending.intersects(m_layout.lastCallsArea()) ? m_game->lastCalls(HallLayout::lastCallCount)
                                                                      : m_shown.lastCalls;
+}
+
+int HallScene::draws() const
+{
+    return m_game && m_pending.intersects(m_layout.count) ? m_game->draws() : m_shown.draws;
 }
 
 std::array<int, 90> HallScene::cells() const
@@ -195,14 +204,27 @@ void HallScene::paintPlate(QPainter &p)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = m_layout.plateStroke;
     const QRectF pill = QRectF(m_layout.plate).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    const qreal radius = std::max<qreal>(0, m_layout.plateRadius - stroke / 2);
     p.setPen(QPen(m_look.plateStroke, stroke, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(m_look.plateFill);
-    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    p.drawRoundedRect(pill, radius, radius);
     if (!m_shown.number.isEmpty()) {
         p.setFont(m_layout.numberFont);
         p.setPen(m_look.number);
         p.drawText(m_layout.plate, Qt::AlignCenter, m_shown.number);
     }
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// The count on the band, in the plate's light fill: it is read as part of it.
+void HallScene::paintCount(QPainter &p)
+{
+    if (m_shown.draws <= 0)
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(m_layout.countFont);
+    p.setPen(m_look.plateFill);
+    p.drawText(m_layout.countBox, Qt::AlignCenter, HallLayout::countText(m_shown.draws));
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
@@ -224,6 +246,8 @@ void HallScene::readGame(const QRegion &dirty)
         m_shown.ball = m_game->ball();
     if (dirty.intersects(m_layout.lastCallsArea()))
         m_shown.lastCalls = m_game->lastCalls(HallLayout::lastCallCount);
+    if (dirty.intersects(m_layout.count))
+        m_shown.draws = m_game->draws();
 }
 
 // The board's balls are drawn on the pool's threads, a few at a time, while
@@ -267,6 +291,8 @@ void HallScene::paint(QPainter &p, const QRegion &dirty)
         paintGround(p, dirty);
         if (dirty.intersects(m_layout.plate))
             paintPlate(p);
+        if (dirty.intersects(m_layout.count))
+            paintCount(p);
         if (m_shown.ball > 0 && dirty.intersects(m_layout.ball))
             BallArt::paintBallPicture(p, m_layout.ball, m_shown.ball);
         paintLastCalls(p, dirty);

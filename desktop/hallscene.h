@@ -23,10 +23,11 @@ class QPainter;
 
 // What the hall view shows, without a window: the board with every number,
 // the balls collected so far standing out, the last number in very large
-// type, the ball just drawn and the five called before it; before the first
-// game, the background picture. It reads the game from its display as it
-// paints, says which region each change of the display covers, and paints
-// any region, in device pixels, on a window or into a picture alike.
+// type, the count of the balls drawn, the ball just drawn and the five called
+// before it; before the first game, the background picture. It reads the
+// game from its display as it paints, says which region each change of the
+// display covers, and paints any region, in device pixels, on a window or
+// into a picture alike.
 class HallScene
 {
 public:
@@ -51,12 +52,13 @@ public:
     // What its pixels show, or show once the paint pending there is done:
     // the number, the ball (0 for none), each cell (0 for the empty cell, n
     // for ball n, -1 for none or while the board does not show), whether the
-    // board shows, the last calls newest first.
+    // board shows, the last calls newest first, the count (0 for none).
     QString number() const;
     int ball() const;
     std::array<int, 90> cells() const;
     bool showsBoard() const;
     QList<int> lastCalls() const;
+    int draws() const;
 
 private:
     // A picture that is drawn elsewhere than where it shows, and where it goes.
@@ -73,6 +75,7 @@ private:
     void paintLastCalls(QPainter &p, const QRegion &dirty);
     void paintEmptyCell(QPainter &p, int n);
     void paintPlate(QPainter &p);
+    void paintCount(QPainter &p);
 
     QPointer<GameDisplay> m_game;
     GameDisplay::Look m_look;
@@ -87,6 +90,7 @@ private:
         bool board = false;
         std::array<int, 90> cells{};
         QList<int> lastCalls;
+        int draws = 0;
     } m_shown;
     QRegion m_pending;
 

@@ -50,10 +50,12 @@ public:
     std::array<int, 90> cells() const { return m_scene.cells(); }
     bool showsBoard() const { return m_scene.showsBoard(); }
     QList<int> lastCalls() const { return m_scene.lastCalls(); }
+    int draws() const { return m_scene.draws(); }
     QRect cellRect(int n) const { return toLogical(layout().cell(n)); }
     QRect plateRect() const { return toLogical(layout().plate); }
     QRect numberRect() const { return toLogical(layout().number); } // the part of the plate a number changes
     QRect ballRect() const { return toLogical(layout().ball); }
+    QRect countRect() const { return toLogical(layout().count); } // the part a new count changes
     QRect lastCallRect(int i) const { return toLogical(layout().lastCalls[std::size_t(i)]); } // 0 for the newest
     QRect lastCallsRect() const { return toLogical(layout().lastCallsArea()); }
     QRect backgroundRect() const { return toLogical(layout().background()); } // before the first game

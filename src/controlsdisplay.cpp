@@ -66,6 +66,7 @@ void ControlsDisplay::plateAssigned()
         m_called.append(n);
     emit changed(Part::Number, 0);
     emit changed(Part::LastCalls, 0);
+    emit changed(Part::Draws, 0);
 }
 
 bool ControlsDisplay::eventFilter(QObject *watched, QEvent *event)
@@ -118,6 +119,15 @@ QList<int> ControlsDisplay::lastCalls(int count) const
             calls.append(m_called[i]);
     }
     return calls;
+}
+
+// Each number the plate has shown since "Oui" was a ball drawn: the count
+// goes with the plate, as the last calls do.
+int ControlsDisplay::draws() const
+{
+    if (m_called.isEmpty() || m_called.constLast() != numberOf(number()))
+        return 0;
+    return int(m_called.size());
 }
 
 GameDisplay::Look ControlsDisplay::look() const

@@ -49,6 +49,7 @@ public:
     int cell(int n) const override;
     bool showsBoard() const override;
     QList<int> lastCalls(int count) const override;
+    int draws() const override;
     Look look() const override;
 
     QString title() const override;
@@ -71,7 +72,7 @@ private:
     Artwork m_artwork;
     int m_watchers = 0;
     // The plate's texts since it was last cleared, in order: the one thing
-    // the controls do not hold, the order of the draws.
+    // the controls do not hold, the order of the draws, and so their number.
     QList<int> m_called;
 };
 

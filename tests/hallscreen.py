@@ -39,6 +39,7 @@ class HallScreen:
         self.cell_numbers = numberreader.NumberReader(self.layout["cellFont"])
         self.plate = self.on_screen(self.layout["plate"])
         self.ball = self.on_screen(self.layout["ball"])
+        self.count_box = self.on_screen(self.layout["countBox"])
         self.band_x = ox + self.layout["band"][0]
         self.board_area = (ox, oy, self.band_x, oy + oh)
 
@@ -84,8 +85,9 @@ class HallScreen:
         x0, y0, x1, y1 = self.plate
         inset = 3 + self.layout["plateStroke"]
         mask = Image.new("L", (x1 - x0, y1 - y0), 0)
+        # Its corners round less than a pill's where the band is narrow.
         ImageDraw.Draw(mask).rounded_rectangle((inset, inset, x1 - x0 - inset, y1 - y0 - inset),
-                                               radius=(y1 - y0) // 2 - inset, fill=255)
+                                               radius=max(0, int(self.layout["plateRadius"]) - inset), fill=255)
         plate = Image.new("RGB", mask.size, (255, 255, 255))
         plate.paste(image.crop(self.plate), (0, 0), mask)
         return plate
@@ -94,6 +96,19 @@ class HallScreen:
         """The number on the plate in `image`: its brown digits, inside the
         outline, as ink."""
         return self.numbers.read(numberreader.ink_of(self.plate_inside(image), lambda p: sum(p) < 3 * 140))
+
+    def count_ink(self, image):
+        """The count beneath the plate in `image`, in the plate's light fill
+        on the band, as ink."""
+        return numberreader.ink_of(image.crop(self.count_box), lambda p: min(p) > 150)
+
+    def read_count(self, image):
+        """The count of the balls drawn in `image`, as "28/90"; "" where it
+        shows none; None where it is not clear."""
+        ink = self.count_ink(image)
+        if ImageChops.invert(ink).getbbox() is None:
+            return ""
+        return self.numbers.count(ink)
 
     def disc_inside(self, image, i):
         """The white disc of last call i (0 for the newest) in `image`, on white."""

@@ -5,7 +5,8 @@ each glyph is matched against the ten digits drawn in the program's own font
 at the glyph's height. A number whose glyphs do not each match one digit
 clearly (glyphs that touch, a picture that is not a number) is matched whole
 against the numbers of the game, 1 to 90, drawn the same way; only if that
-is not clear either does tesseract have its say.
+is not clear either does tesseract have its say. A count of the balls drawn,
+"28 / 90", is read glyph by glyph the same way, its slash among the models.
 
 The font is the one fontconfig gives for a pattern (FONTCONFIG_FILE, which
 the suites share with the program, decides)."""
@@ -118,6 +119,24 @@ class NumberReader:
         """The digit `glyph` is, and how clearly: (digit, difference, margin)."""
         scores = sorted((_difference(glyph, model), d) for d, model in enumerate(self.digits(glyph.height)))
         return scores[0][1], scores[0][0], scores[1][0] - scores[0][0]
+
+    def slash(self):
+        """The slash, cut to its ink (compared at any height)."""
+        if "/" not in self._sizes:
+            self._sizes["/"] = self._drawn("/", 200)
+        return self._sizes["/"]
+
+    def count(self, ink):
+        """The count `ink` (black on white) shows, as "28/90", each glyph a
+        clear digit or the slash; None if one is not clear."""
+        out = []
+        for glyph in self.glyphs(ink):
+            scores = sorted([(_difference(glyph, model), str(d)) for d, model in enumerate(self.digits(glyph.height))]
+                            + [(_difference(glyph, self.slash()), "/")])
+            if not (scores[0][0] < CLEAR and scores[1][0] - scores[0][0] >= MARGIN):
+                return None
+            out.append(scores[0][1])
+        return "".join(out) or None
 
     def whole(self, ink):
         """The number 1 to 90 that `ink` is, matched whole, and how clearly."""

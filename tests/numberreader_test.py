@@ -5,7 +5,8 @@ size the suites read: the program plays a whole game on a projector of each
 size, shown by the hall view and by the game window full screen
 (take-screenshots ... hall|full), and the reader reads back, from each
 picture, the number drawn, as the suites read it: the hall view's plate,
-its last calls and its 90 empty cells, the full-screen window's plate. Each
+its last calls, its count of the balls drawn and its 90 empty cells, the
+full-screen window's plate. Each
 must read right, and from the glyphs alone, tesseract never asked.
 
 Usage: numberreader_test.py <take-screenshots> <hall-layout> <hall sizes> -- <full-screen sizes>
@@ -75,9 +76,13 @@ for size in hall_sizes:
           % (size, screen.layout["cellNumberPixels"], wrong))
     # After each draw, the plate shows the number drawn, and the last calls
     # the five drawn before it, newest first.
-    plate_wrong, calls_wrong = [], []
+    plate_wrong, calls_wrong, count_wrong = [], [], []
+    if screen.read_count(board) != "":
+        count_wrong.append((0, screen.read_count(board)))
     for k, n in enumerate(order):
         image = Image.open(pictures[n]).convert("RGB")
+        if screen.read_count(image) != "%d/90" % (k + 1):
+            count_wrong.append((k + 1, screen.read_count(image)))
         badly(screen.numbers, numberreader.ink_of(screen.plate_inside(image), lambda p: sum(p) < 3 * 140),
               n, plate_wrong)
         for i, called in enumerate(reversed(order[max(0, k - 5):k])):
@@ -87,6 +92,8 @@ for size in hall_sizes:
           % (size, screen.layout["numberPixels"], plate_wrong))
     check(not calls_wrong, "%s: the last calls read right after each draw, each number in 5 places (otherwise: %s)"
           % (size, calls_wrong))
+    check(not count_wrong, "%s: the count reads right, none before the first draw and k / 90 after the k-th, "
+          "%d px type (otherwise: %s)" % (size, screen.layout["countPixels"], count_wrong[:10]))
     print("%s: hall view read in %.1f s" % (size, time.monotonic() - start), flush=True)
 
 for size in full_sizes:

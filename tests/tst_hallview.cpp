@@ -95,6 +95,36 @@ int heightOf(const QImage &image, const QRect &area, QRgb colour)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+// The box of the pixels of `image` outside the central 90 % of its width and
+// of its height that are neither `ground` nor `band`: where a TV that crops
+// 5 % of each side may cut what the room reads.
+QRect inkOutsideTitleSafe(const QImage &image, QRgb ground, QRgb band)
+{
+    const QRectF central(image.width() * 0.05, image.height() * 0.05, image.width() * 0.9, image.height() * 0.9);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const bool row = y >= central.top() && y + 1 <= central.bottom();
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row && x >= central.left() && x + 1 <= central.right()) {
+                x = int(central.right()) - 1; // to the first pixel past it
+                continue;
+            }
+            const QRgb c = line[x] & 0xFFFFFF;
+            if (c != (ground & 0xFFFFFF) && c != (band & 0xFFFFFF))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// Whether `r` lies inside the central 90 % of a screen of `size`.
+bool titleSafe(const QRect &r, QSize size)
+{
+    return QRectF(size.width() * 0.05, size.height() * 0.05, size.width() * 0.9, size.height() * 0.9)
+        .contains(QRectF(r));
+}
+
 // The box of the pixels of `area` that are neither `ground` nor `frame`.
 QRect inkOf(const QImage &image, const QRect &area, QRgb ground, QRgb frame)
 {
@@ -133,6 +163,7 @@ public:
     bool board = false;
     std::array<int, 90> cells{};
     QList<int> calls;
+    int drawn = 0;
 
     void watch() override {}
     void unwatch() override {}
@@ -141,6 +172,7 @@ public:
     int cell(int n) const override { return n >= 1 && n <= 90 ? cells[std::size_t(n - 1)] : -1; }
     bool showsBoard() const override { return board; }
     QList<int> lastCalls(int count) const override { return calls.mid(0, count); }
+    int draws() const override { return drawn; }
     Look look() const override { return m_look; }
     QString title() const override { return {}; }
     QScreen *screen() const override { return nullptr; }
@@ -180,6 +212,8 @@ private slots:
     void sceneShows();
     void fitsEveryProjector_data();
     void fitsEveryProjector();
+    void titleSafeInAGame_data();
+    void titleSafeInAGame();
     void closesWhenItsScreenGoes();
     void movedByThePlatform_data();
     void movedByThePlatform();
@@ -295,6 +329,7 @@ void tst_HallView::followsAWholeGame()
         const GameState s = observe(f, content);
         const QByteArray where = QByteArray("after ") + step;
         STEP_VERIFY2(hall->lastCalls() == lastCalls(), where);
+        STEP_VERIFY2(hall->draws() == called.size(), where);
         STEP_VERIFY2(hall->showsBoard() == s.board, where);
         STEP_VERIFY2(hall->number() == s.number, where);
         STEP_VERIFY2(hall->ball() == (s.ball ? s.number.toInt() : 0), where);
@@ -334,9 +369,12 @@ void tst_HallView::followsAWholeGame()
             const QRegion drawn = paintedAfter(hall->ballRect());
             STEP_VERIFY(drawn.contains(hall->ballRect()));
             STEP_VERIFY(drawn.contains(hall->numberRect()));
+            STEP_VERIFY(drawn.contains(hall->countRect()));
             STEP_VERIFY(k == 1 || drawn.contains(hall->lastCallsRect()));
-            STEP_VERIFY2((drawn - (QRegion(hall->numberRect()) + hall->ballRect() + hall->lastCallsRect())).isEmpty(),
-                         "a draw repaints the number, the ball and the last calls only");
+            STEP_VERIFY2((drawn - (QRegion(hall->numberRect()) + hall->ballRect() + hall->lastCallsRect()
+                                   + hall->countRect()))
+                             .isEmpty(),
+                         "a draw repaints the number, the ball, the last calls and the count only");
 
             if (k == 40) { // "Nouveau" and "Non" with the ball pending
                 userClick(f->Button1);
@@ -427,6 +465,7 @@ void tst_HallView::windowShowsTheScene()
     QCOMPARE(scene.picture(), shown);
     QCOMPARE(hall->number(), f->Label1->text());
     QCOMPARE(hall->showsBoard(), draws >= 0);
+    QCOMPARE(hall->draws(), std::max(0, draws)); // opened halfway through a game, it counts the draws before it
 }
 
 // The scene over a game's state, painted into a picture: the balls in their
@@ -470,6 +509,7 @@ void tst_HallView::sceneShows()
     game.plate = pending ? QString::number(pending)
                          : collected.isEmpty() ? QString() : QString::number(collected.constLast());
     game.calls = lastCalls;
+    game.drawn = int(collected.size()) + (pending ? 1 : 0);
     HallScene scene(&game);
     scene.layOut(size);
     const QImage shown = scene.picture();
@@ -562,6 +602,15 @@ void tst_HallView::sceneShows()
         QCOMPARE(pixelsOf(shown, ball, band), ball.width() * ball.height());
     }
 
+    // The count beneath the plate, in its fill, where a new count repaints;
+    // nothing there before the first draw.
+    QCOMPARE(scene.draws(), game.drawn);
+    const int countInk = pixelsOf(shown, l.countBox, look.plateFill.rgb());
+    if (game.drawn == 0)
+        QCOMPARE(pixelsOf(shown, l.countBox, band), l.countBox.width() * l.countBox.height());
+    else
+        QVERIFY(countInk > 0 && pixelsOf(shown, l.count, look.plateFill.rgb()) == countInk);
+
     // The last calls, each as a ball of its row in its place, newest first,
     // and nothing in the places not used.
     for (int i = 0; i < HallLayout::lastCallCount; ++i) {
@@ -579,9 +628,12 @@ void tst_HallView::sceneShows()
 }
 
 // Every projector's shape, 4:3 to 21:9: the board at least 80 % of the
-// height, the plate's digits at least 15 %, the ball and the last calls
-// whole, on the band and apart; measured on the scene's own pixels, with a
-// ball and five last calls shown.
+// height, the plate's digits at least 15 %, the count's at least 5 %, the
+// ball and the last calls whole, on the band and apart; all of them, and
+// the ink of any number and any count, inside the central 90 % of the width
+// and of the height, where nothing but the ground and the band is drawn
+// outside it; measured on the scene's own pixels, with a ball, a count and
+// five last calls shown.
 void tst_HallView::fitsEveryProjector_data()
 {
     QTest::addColumn<QSize>("size");
@@ -601,6 +653,7 @@ void tst_HallView::fitsEveryProjector()
     game.calls = {58, 47, 36, 25, 14};
     game.shownBall = 70;
     game.plate = QStringLiteral("70");
+    game.drawn = 88;
     HallScene scene(&game);
     scene.layOut(size);
     const QImage drawn = scene.picture();
@@ -625,7 +678,36 @@ void tst_HallView::fitsEveryProjector()
         lowest = std::min(lowest, metrics.tightBoundingRect(digit).height());
     QVERIFY2(lowest * 100 >= size.height() * 15, qPrintable(QString::number(lowest)));
 
-    QList<QRect> parts{board, l.plate, l.ball};
+    // The count, in the plate's fill on the band: a third of the plate's
+    // digits, and where a new count repaints.
+    const QRgb fill = look.plateFill.rgb();
+    const QRgb band = look.band.rgb();
+    QCOMPARE(scene.draws(), 88);
+    // Its first digit's height, in the first columns of its ink: the slash
+    // goes higher and lower than the digits.
+    const QRect countInk = inkOf(drawn, l.countBox, band, band);
+    const int countDigits =
+        heightOf(drawn, QRect(countInk.left(), countInk.top(), countInk.width() / 8, countInk.height()), fill);
+    QVERIFY2(countDigits * 100 >= size.height() * 5, qPrintable(QString::number(countDigits)));
+    QVERIFY2(countDigits * 2 <= digits, qPrintable(QString::number(countDigits)));
+    QCOMPARE(pixelsOf(drawn, l.countBox.adjusted(-l.margin, 0, l.margin, 0), fill), pixelsOf(drawn, l.count, fill));
+    const QFontMetrics countMetrics(l.countFont);
+    for (const int k : {1, 40, 88, 90})
+        QVERIFY2(countMetrics.horizontalAdvance(HallLayout::countText(k)) <= l.countBox.width(),
+                 qPrintable(QString::number(k)));
+
+    // Inside the title-safe area: the parts, the ink of every number on the
+    // plate and of every count, and from the pixels, nothing outside it but
+    // the ground and the band.
+    const QRect safe = l.titleSafe();
+    QVERIFY2(titleSafe(safe, size) && !titleSafe(safe.adjusted(-1, -1, 1, 1), size), qPrintable(describe(safe)));
+    QVERIFY(safe.width() + 2 >= size.width() * 9 / 10 && safe.height() + 2 >= size.height() * 9 / 10);
+    for (const QRect &read : {board, l.plate, l.numberInk, l.countInk, l.count, l.ball, l.lastCallsArea()})
+        QVERIFY2(titleSafe(read, size), qPrintable(describe(read)));
+    const QRect outside = inkOutsideTitleSafe(drawn, look.ground.rgb(), look.band.rgb());
+    QVERIFY2(outside.isEmpty(), qPrintable(describe(outside)));
+
+    QList<QRect> parts{board, l.plate, l.count, l.ball};
     for (const QRect &place : l.lastCalls)
         parts << place;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -641,9 +723,107 @@ void tst_HallView::fitsEveryProjector()
     QVERIFY(l.board.contains(l.background()));
     // The last calls large enough to read: their discs' digits a fifth of a cell at least.
     QVERIFY(l.lastCalls[0].width() * 2 >= l.side);
-    qInfo("%dx%d: the board %d px high (%.1f %%), the digits %d px (%.1f %%), cells %d, ball %d, last calls %d",
+    qInfo("%dx%d: the board %d px high (%.1f %%), the digits %d px (%.1f %%), the count's %d px (%.1f %%), cells %d, "
+          "ball %d, last calls %d; from the edges, left %.1f %%, top %.1f %%, right %.1f %%, bottom %.1f %%",
           size.width(), size.height(), board.height(), 100.0 * board.height() / size.height(), lowest,
-          100.0 * lowest / size.height(), l.side, l.ball.width(), l.lastCalls[0].width());
+          100.0 * lowest / size.height(), countDigits, 100.0 * countDigits / size.height(), l.side, l.ball.width(),
+          l.lastCalls[0].width(), 100.0 * board.left() / size.width(),
+          100.0 * std::min(board.top(), l.plate.top()) / size.height(),
+          100.0 * (size.width() - 1 - std::max({l.plate.right(), l.countInk.right(), l.lastCallsArea().right()})) /
+              size.width(),
+          100.0 * (size.height() - 1 - std::max(board.bottom(), l.lastCallsArea().bottom())) / size.height());
+}
+
+// A game in progress as a TV shows it, from the scene's pixels alone: with
+// 5 % of each side cropped, only the ground and the band are lost; the
+// board, found by its ink left of the band, at least 80 % of the height; the
+// plate's digits at least 15 %, and the count beneath it, which shows the
+// balls drawn, the one waiting on the plate among them.
+void tst_HallView::titleSafeInAGame_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("16:9, 28 drawn, the last pending") << QSize(1920, 1080) << 28 << true;
+    QTest::newRow("16:9, 90 drawn") << QSize(1920, 1080) << 90 << false;
+    QTest::newRow("4:3, 28 drawn, the last pending") << QSize(1024, 768) << 28 << true;
+    QTest::newRow("4:3, 9 drawn") << QSize(1024, 768) << 9 << false;
+}
+
+void tst_HallView::titleSafeInAGame()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, draws);
+    QFETCH(bool, pending);
+    TForm1 *f = m_windows->form1();
+    userClick(f->Button1);
+    userClick(f->Button3);
+    for (int k = 0; k < draws; ++k) {
+        userClick(f->Button2);
+        if (k + 1 < draws || !pending)
+            userClick(f->Image91);
+    }
+    HallScene scene(f->display());
+    scene.layOut(size);
+    const QImage shown = scene.picture();
+    const GameDisplay::Look look = f->display()->look();
+    const QRgb ground = look.ground.rgb(), band = look.band.rgb();
+
+    const QRect outside = inkOutsideTitleSafe(shown, ground, band);
+    QVERIFY2(outside.isEmpty(), qPrintable(describe(outside)));
+
+    // The band from its first column on the top row, which it reaches.
+    int bandLeft = 0;
+    while (bandLeft < shown.width() && (shown.pixel(bandLeft, 0) & 0xFFFFFF) != (band & 0xFFFFFF))
+        ++bandLeft;
+    QVERIFY(bandLeft > shown.width() / 2 && bandLeft < shown.width());
+    const QRect board = inkOf(shown, QRect(0, 0, bandLeft, shown.height()), ground, ground);
+    QVERIFY2(board.height() * 10 >= size.height() * 8, qPrintable(describe(board)));
+    QVERIFY2(titleSafe(board, size), qPrintable(describe(board)));
+
+    // On the band: the plate's digits in their colour, then the count
+    // beneath, in the plate's fill, its first digit as high as a fifth of
+    // the plate's digits at least.
+    QRect digits;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = bandLeft; x < shown.width(); ++x) {
+            const QRgb c = shown.pixel(x, y) & 0xFFFFFF;
+            if (c == (look.number.rgb() & 0xFFFFFF))
+                digits |= QRect(x, y, 1, 1);
+        }
+    QVERIFY2(digits.height() * 100 >= size.height() * 15, qPrintable(describe(digits)));
+    // Below the plate's digits: its fill down to the end of the plate, then
+    // a gap of band, then the count.
+    int y = digits.bottom() + 1;
+    const auto rowHasFill = [&](int row) {
+        return pixelsOf(shown, QRect(bandLeft, row, shown.width() - bandLeft, 1), look.plateFill.rgb()) > 0;
+    };
+    while (y < shown.height() && rowHasFill(y))
+        ++y;
+    while (y < shown.height() && !rowHasFill(y))
+        ++y;
+    const int countTop = y;
+    while (y < shown.height() && rowHasFill(y))
+        ++y;
+    const QRect fill = inkOf(shown, QRect(bandLeft, countTop, shown.width() - bandLeft, y - countTop), band, band);
+    QVERIFY2(!fill.isEmpty() && y < shown.height(), "a count beneath the plate");
+    QVERIFY2(titleSafe(fill, size), qPrintable(describe(fill)));
+    const int first = heightOf(shown, QRect(fill.left(), fill.top(), fill.width() / 8, fill.height()),
+                               look.plateFill.rgb());
+    QVERIFY2(first * 100 >= size.height() * 5, qPrintable(QString::number(first)));
+    QVERIFY2(first * 2 <= digits.height(), qPrintable(QString::number(first)));
+    QCOMPARE(scene.draws(), draws);
+    qInfo("%dx%d: the board %.1f %% high, the plate's digits %.1f %%, the count's %.1f %%", size.width(),
+          size.height(), 100.0 * board.height() / size.height(), 100.0 * digits.height() / size.height(),
+          100.0 * first / size.height());
+
+    // "Oui": no count, nothing drawn where it was.
+    userClick(f->Button1);
+    userClick(f->Button3);
+    const QImage cleared = scene.picture();
+    QCOMPARE(scene.draws(), 0);
+    QCOMPARE(pixelsOf(cleared, fill, look.plateFill.rgb()), 0);
+    QCOMPARE(pixelsOf(cleared, fill, band), fill.width() * fill.height());
 }
 
 void tst_HallView::closesWhenItsScreenGoes()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Random sequences of everything a caller does, over many games, with the
 // hall view, full screen and a screen reader watching: after every step each
-// of them shows what the game window's controls hold.
+// of them shows what the game window's controls hold, the hall view's count
+// of the balls drawn included.
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -202,6 +203,17 @@ QStringList differences(const TForm1 *f, const Views &v, const ScreenReader &rea
             out << QStringLiteral("hall view board %1").arg(hall->showsBoard());
         else if (s.board && hall->cells() != s.cells)
             out << QStringLiteral("hall view cells differ");
+        // The balls this game has drawn, as the room counts them: those in
+        // their cells, and the one whose number the plate shows if its cell
+        // does not show it yet.
+        int drawn = 0;
+        if (const int n = s.number.toInt(); n >= 1 && n <= 90) {
+            for (int c = 1; c <= 90; ++c)
+                drawn += s.cells[c - 1] == c;
+            drawn += s.cells[n - 1] != n;
+        }
+        if (hall->draws() != drawn)
+            out << QStringLiteral("hall view counts %1 balls drawn, the game shows %2").arg(hall->draws()).arg(drawn);
         if (hall->screen() == f->screen())
             out << QStringLiteral("hall view on the game window's screen");
     }

@@ -8,10 +8,12 @@ output windows. Where the view puts each part comes from the program's own
 layout (the hall-layout tool), never worked out here.
 
 - F5 in the game window opens the hall view, covering the other monitor;
-- at "Oui", tesseract reads every empty cell's number back;
+- at "Oui", tesseract reads every empty cell's number back, and no count of
+  the balls drawn shows;
 - the whole game is then played with the keys, which stay with the game
   window: after each draw the hall view's number, read back by tesseract,
-  is the game's, and its ball shows; after each of the first six draws the
+  is the game's, its ball shows, and the count beneath the plate reads
+  "k / 90" after the k-th draw; after each of the first six draws the
   last calls read back in order, newest first; each collect fills one cell
   of its board, the number's own;
 - F5 closes it again.
@@ -175,8 +177,9 @@ rows = screen.empty_rows_read(before)
 unread = [(row + 1, read) for row, read in enumerate(rows)
           if read != "".join(str(n) for n in range(10 * row + 1, 10 * row + 11))]
 check(not unread, "\"Oui\": tesseract reads the 90 empty cells' numbers, row by row (misread rows: %s)" % unread)
+check(screen.read_count(before) == "", "\"Oui\": no count shows before the first draw (%r)" % screen.read_count(before))
 
-misread, unfilled, unshown, out_of_order = [], [], [], []
+misread, unfilled, unshown, out_of_order, miscounted = [], [], [], [], []
 called = []
 
 
@@ -211,6 +214,9 @@ for k in range(1, 91):
     read = screen.read_plate(drawn)
     if read != number:
         misread.append((number, read))
+    counted = screen.read_count(drawn)
+    if counted != "%d/90" % k:
+        miscounted.append((k, counted))
     if k <= 6:
         expected = number + "".join(list(reversed(called))[:5])
         got = screen.last_calls_read(drawn, min(5, len(called))) if called else number
@@ -233,6 +239,7 @@ over = settled()
 filled(last[0], over, last[1])
 check(not misread, "after each draw, tesseract reads the game's number in the hall view (misread: %s)" % misread[:10])
 check(not unshown, "after each draw, the hall view shows the ball (not shown: %s)" % unshown[:10])
+check(not miscounted, "after the k-th draw, the count reads k / 90 (otherwise: %s)" % miscounted[:10])
 check(not out_of_order, "after each of the first six draws, the last calls read back newest first (otherwise: %s)"
       % out_of_order)
 check(not unfilled, "each collect fills exactly the number's cell in the hall view (otherwise: %s)" % unfilled[:10])
