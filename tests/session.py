@@ -4,9 +4,7 @@ ask first and last: a folder of the run's own for it, a session bus with the
 accessibility bus on it, the folder of the X servers' sockets for its
 Xwayland, and everything stopped and removed at the end."""
 import os
-import re
 import shutil
-import signal
 import subprocess
 import tempfile
 
@@ -28,16 +26,24 @@ def home(drop):
 
 def accessibility_bus(env):
     """A session bus for `env`, with the accessibility bus on it; this
-    script talks to the same. Returns the session bus's process id."""
-    out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True,
-                         check=True).stdout
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID"):
-        env[name] = re.search(name + r"='?([^';]*)'?;", out).group(1)
+    script talks to the same. Both are among the processes the script
+    started, stopped when it gives up as well as at its end: a bus left
+    running keeps what it started on it (the accessibility registry, which
+    holds the script's output open) running too."""
+    # Its address on a pipe of its own: its output, and that of what it
+    # starts, is the script's.
+    read, write = os.pipe()
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write], env=env,
+                           pass_fds=(write,))
+    os.close(write)
+    # Stopped last, after everything that talks on it.
+    started.insert(0, bus)
+    with os.fdopen(read) as told:
+        env["DBUS_SESSION_BUS_ADDRESS"] = told.readline().strip()
     launcher = next(p for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
                     if os.path.exists(p))
     started.append(subprocess.Popen([launcher, "--launch-immediately"], env=env))
     os.environ.update({k: env[k] for k in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME")})
-    return int(env["DBUS_SESSION_BUS_PID"])
 
 
 def x11_socket_folder():
@@ -50,14 +56,9 @@ def x11_socket_folder():
         os.chmod("/tmp/.X11-unix", 0o1777)
 
 
-def end(work, bus_pid=None):
-    """Stops what the script started and the session bus, removes the
+def end(work):
+    """Stops what the script started, the session bus last, removes the
     run's folder and reports."""
     stop_started()
-    if bus_pid is not None:
-        try:
-            os.kill(bus_pid, signal.SIGTERM)
-        except OSError:
-            pass
     shutil.rmtree(work, ignore_errors=True)
     finish()

@@ -35,7 +35,7 @@ program, keep = arguments.program, arguments.keep
 LAPTOP, PROJECTOR = (1366, 768), tuple(int(v) for v in arguments.projector.split("x"))
 
 work, env = session.home(("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
-bus_pid = session.accessibility_bus(env)
+session.accessibility_bus(env)
 config = os.path.join(work, "weston.ini")
 with open(config, "w") as f:
     f.write("[core]\nidle-time=0\n\n")
@@ -69,4 +69,4 @@ hall.play()
 hall.close_view()
 
 d.close()
-session.end(work, bus_pid)
+session.end(work)

@@ -38,7 +38,7 @@ arguments = arguments.parse_intermixed_args()
 LAPTOP, PROJECTOR = (1920, 1080), (1366, 768)
 
 work, env = session.home(("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DISPLAY", "XAUTHORITY"))
-bus_pid = session.accessibility_bus(env)
+session.accessibility_bus(env)
 compositor = mutter.Mutter(work, env, "tavorin-hall-mutter", (LAPTOP, PROJECTOR),
                            "mutter starts headless with two virtual monitors, with Xwayland")
 d = compositor.d
@@ -99,4 +99,4 @@ check(game_frame() == placed, "once F5 has closed the hall view, the game window
       % (placed, xdesktop.rect_of(d, xdesktop.frame_of(d, hall.win))))
 
 d.close()
-session.end(work, bus_pid)
+session.end(work)

@@ -42,7 +42,7 @@ S = lambda v: round(v * scale)
 SLACK = 3 + round(scale)
 
 work, env = session.home(("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
-bus_pid = session.accessibility_bus(env)
+session.accessibility_bus(env)
 compositor = weston.Weston(work, env, "tavorin-wayland",
                            ["--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
                             "--width=%d" % screen_w, "--height=%d" % screen_h], "weston starts, with Xwayland")
@@ -251,4 +251,4 @@ if os.environ.get("TAVORIN_WAYLAND_SHOT"):
     shots = compositor.shots
     shutil.copy(max((os.path.join(shots, n) for n in os.listdir(shots)), default=None) or "/dev/null",
                 os.environ["TAVORIN_WAYLAND_SHOT"])
-session.end(work, bus_pid)
+session.end(work)
