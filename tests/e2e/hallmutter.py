@@ -67,6 +67,8 @@ def game_frame():
 
 
 placed = game_frame()
+if placed is None:
+    give_up("the game window's frame holds still")
 print("the game window's frame: %s" % (placed,), flush=True)
 view = hall.open_view()
 if view is not None:
