@@ -118,11 +118,22 @@ def windows_titled(d, name=GAME_TITLE, managed=False):
     return [w for w in candidates if title(d, w) == name and _viewable(w)]
 
 
+def _has_wm_state(d, win):
+    try:
+        return win.get_full_property(d.intern_atom("WM_STATE"), X.AnyPropertyType) is not None
+    except Exception:  # gone meanwhile
+        return False
+
+
 def game_window(d, seconds, managed=False):
     """The game window, once it is shown (see windows_titled), or None if it
-    is not within `seconds`."""
+    is not within `seconds`. Where the window manager's frame around it bears
+    its title too (mutter 44 and later draw their frames in an X client of
+    their own, which names each frame after its window), the client: the
+    one the window manager has given a WM_STATE."""
     found = wait_for(d, lambda: windows_titled(d, managed=managed), seconds)
-    return found[0] if found else None
+    clients = [w for w in found or [] if _has_wm_state(d, w)]
+    return (clients or found or [None])[0]
 
 
 def wait_for(d, predicate, seconds):

@@ -47,7 +47,7 @@ case "${1:-build}" in
                   binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file
                   python3 fontconfig valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils x11-xserver-utils "${deb[@]}" "${deb_checks[@]}"
                   tesseract-ocr tesseract-ocr-fra unzip git osslsigncode openssl "${windows[@]}"
-                  xfwm4 i3-wm dbus-daemon weston xwayland xserver-xorg-core xserver-xorg-video-dummy qt6-wayland qt6-gtk-platformtheme gnome-themes-extra
+                  xfwm4 i3-wm dbus-daemon weston xwayland mutter xserver-xorg-core xserver-xorg-video-dummy qt6-wayland qt6-gtk-platformtheme gnome-themes-extra
                   qt6-base-private-dev) ;;
     deb) wanted=("${deb[@]}") ;;
     cross-qt) wanted=("${cross_qt[@]}") ;;

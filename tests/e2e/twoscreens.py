@@ -27,6 +27,7 @@ from Xlib.ext import xtest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from checks import LIMIT, check, give_up, settled, started, wait_until
 import layout
+import session
 import weston
 import xdesktop
 
@@ -34,7 +35,7 @@ LAPTOP, PROJECTOR = (0, 0, 1366, 768), (1366, 0, 1920, 1080)
 program = sys.argv[1]
 
 host = display.Display()
-work, env = weston.home(("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
+work, env = session.home(("WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
 with open(os.path.join(work, "weston.ini"), "w") as f:
     f.write("[core]\nidle-time=0\n[output]\nname=X1\nmode=1366x768\n[output]\nname=X2\nmode=1920x1080\n")
 weston.Weston(work, env, "tavorin-two", ["--backend=x11-backend.so", "--output-count=2", "--use-pixman",
@@ -169,4 +170,4 @@ move_to(home)
 back = fitted_on(home)
 check(back is not None, "back on the %s: the window %s fits it as at start (%s)" % (home, steady(), start))
 
-weston.end(work)
+session.end(work)

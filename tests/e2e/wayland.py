@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from checks import check, give_up, started, wait_until
 import a11y
 import layout
+import session
 import weston
 import xdesktop
 
@@ -41,8 +42,8 @@ PANEL = 32  # weston's desktop shell, at output scale 1
 S = lambda v: round(v * scale)
 SLACK = 3 + round(scale)
 
-work, env = weston.home(("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
-bus_pid = weston.accessibility_bus(env)
+work, env = session.home(("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"))
+session.accessibility_bus(env)
 compositor = weston.Weston(work, env, "tavorin-wayland",
                            ["--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
                             "--width=%d" % screen_w, "--height=%d" % screen_h], "weston starts, with Xwayland")
@@ -251,4 +252,4 @@ if os.environ.get("TAVORIN_WAYLAND_SHOT"):
     shots = compositor.shots
     shutil.copy(max((os.path.join(shots, n) for n in os.listdir(shots)), default=None) or "/dev/null",
                 os.environ["TAVORIN_WAYLAND_SHOT"])
-weston.end(work, bus_pid)
+session.end(work)
