@@ -30,9 +30,12 @@ def cell(n, dy=0, inset=2):
 
 def full_screen(screen_w, screen_h):
     """Where full screen draws the design on a screen of that size: the
-    factor, the largest at which it fits, and its offset there, centred."""
-    k = min(screen_w / DESIGN[0], screen_h / DESIGN[1])
-    return k, (screen_w - DESIGN[0] * k) / 2, (screen_h - DESIGN[1] * k) / 2
+    factor, the largest at which it fits inside the central 90 % of the
+    screen's width and height (5 % of each side, rounded up to a whole
+    pixel, left out), and its offset there, centred, in whole pixels."""
+    mx, my = -(-screen_w // 20), -(-screen_h // 20)
+    k = min((screen_w - 2 * mx) / DESIGN[0], (screen_h - 2 * my) / DESIGN[1])
+    return k, (screen_w - round(DESIGN[0] * k)) // 2, (screen_h - round(DESIGN[1] * k)) // 2
 
 
 class FullScreen:
