@@ -187,7 +187,7 @@ bool FullScreen::eventFilter(QObject *watched, QEvent *event)
 {
     // A move reaches the window first, then the control under the pointer:
     // it is taken once, from the window. (A move that goes nowhere, which
-    // some pointers send, Qt drops before.)
+    // some pointers send, Qt drops before it gets here.)
     if (event->type() == QEvent::MouseMove && m_active && event->spontaneous() && watched->isWindowType())
         pointerMoved();
     if (watched == m_window && m_active) {
@@ -352,8 +352,7 @@ void FullScreen::layOut()
     m_window->update();
 }
 
-// Above and below a design narrower than the screen is high, the colours of
-// the bands there.
+// Above and below the design, the colours of the bands there.
 void FullScreen::paintMargins()
 {
     const auto bandAt = [this](int y) -> QColor {

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Where the game window's controls lie, in the window's own pixels at scale
 1, as its layout puts them: the points to click, and the rectangles
-(x, y, width, height) that the scripts read from the screen. While the
-confirmation bar is up, everything below the title band lies BAR_SHIFT
-lower."""
+(x, y, width, height) that the scripts read from the screen; where full
+screen puts the design, and what it may show outside the central 90 %.
+While the confirmation bar is up, everything below the title band lies
+BAR_SHIFT lower."""
 
 PLACES = {"nouveau": (689, 24), "aide": (771, 24), "oui": (670, 72), "non": (745, 72),
           "draw": (399, 568), "ball": (400, 296)}
@@ -53,3 +54,49 @@ class FullScreen:
         sx, sy = self.at(x, y)
         return (round(sx) + inset, round(sy) + inset, max(1, round(w * self.k) - 2 * inset),
                 max(1, round(h * self.k) - 2 * inset))
+
+
+# What full screen may show outside the central 90 % of the screen, which a
+# television that crops 5 % of each side loses: the ground and the bands'
+# fills (the title and number bands' red, the draw band's white, the
+# toolbars' grey), and the outlines that frame the bands (the title band's
+# black, the toolbars' darker grey) at the screen's very edges or along a band.
+RED, WHITE = (0x8E, 0x05, 0x19), (0xFF, 0xFF, 0xFF)
+FILLS = {RED, WHITE, (0xF0, 0xF0, 0xF0)}
+OUTLINES = {(0, 0, 0), (0xD9, 0xD9, 0xD9)}
+
+
+def outside_safe_area(picture):
+    """The first pixel out of place outside the central 90 % of a picture of
+    the whole screen (RGB), or None. Each row there is one colour from edge
+    to edge, the band's or the ground's, but for an outline in the
+    outermost columns."""
+    w, h = picture.size
+    px = picture.load()
+    frame = -(-w // DESIGN[0])  # wider than a design pixel at any factor that fits
+    left, right, top, bottom = w // 20, -(-19 * w // 20), h // 20, -(-19 * h // 20)
+    for y in range(h):
+        whole = y < top or y >= bottom
+        colour = px[w // 2 if whole else frame, y]
+        if colour not in FILLS | OUTLINES:
+            return "row %d is %s" % (y, colour)
+        for x in (range(w) if whole else [*range(left), *range(right, w)]):
+            c = px[x, y]
+            if c != colour and not ((x < frame or x >= w - frame) and c in OUTLINES):
+                return "%s at %d,%d in a row of %s" % (c, x, y, colour)
+    return None
+
+
+def content_margins(picture):
+    """How far what is neither the ground, a band nor an outline lies from
+    the edges of a picture of the whole screen: left, top, right and bottom,
+    in % of the width and the height."""
+    from PIL import Image, ImageChops
+    w, h = picture.size
+    plain = Image.new("L", (w, h), 0)
+    for colour in FILLS | OUTLINES:
+        bands = ImageChops.difference(picture, Image.new("RGB", (w, h), colour)).split()
+        same = ImageChops.lighter(ImageChops.lighter(bands[0], bands[1]), bands[2]).point(lambda v: 255 if v == 0 else 0)
+        plain = ImageChops.lighter(plain, same)
+    x0, y0, x1, y1 = ImageChops.invert(plain).getbbox()
+    return 100 * x0 / w, 100 * y0 / h, 100 * (w - x1) / w, 100 * (h - y1) / h

@@ -712,7 +712,7 @@ void tst_FullScreen::pointerHidesWhileStill()
         const QCursor *override = QGuiApplication::overrideCursor();
         return override ? override->shape() : control->cursor().shape();
     };
-    const auto over = [f](const QWidget *control) { return windowRect(control).center(); };
+    const auto over = [](const QWidget *control) { return windowRect(control).center(); };
     QCOMPARE(shownOver(f->Button2), Qt::PointingHandCursor);
 
     QVERIFY(enterFullScreen(f));

@@ -129,55 +129,17 @@ for what, y, colour in (("title band", 24, RED), ("draw band", layout.DESIGN[1] 
     check(all(c == colour for c in seen), "the %s reaches the screen's edges (%s)" % (what, seen))
 shot("first-screen")
 
+
+
 # What a television that crops 5 % of each side loses, from the screen's
-# pixels: nothing but the ground and the bands. Each row of it is one colour
-# from edge to edge, the band's or the ground's; only the outlines that
-# frame the bands (the title band's black, the toolbars' grey) reach the
-# screen's very edges or run along a band.
-FILLS = {RED, WHITE, (0xF0, 0xF0, 0xF0)}
-OUTLINES = {(0, 0, 0), (0xD9, 0xD9, 0xD9)}
-
-
-def outside_safe_area(picture):
-    """The first pixel out of place outside the central 90 %, or None."""
-    w, h = picture.size
-    px = picture.load()
-    frame = -(-w // layout.DESIGN[0])  # wider than a design pixel at any factor that fits
-    left, right, top, bottom = w // 20, -(-19 * w // 20), h // 20, -(-19 * h // 20)
-    for y in range(h):
-        whole = y < top or y >= bottom
-        colour = px[w // 2 if whole else frame, y]
-        if colour not in FILLS | OUTLINES:
-            return "row %d is %s" % (y, colour)
-        for x in (range(w) if whole else [*range(left), *range(right, w)]):
-            c = px[x, y]
-            if c != colour and not ((x < frame or x >= w - frame) and c in OUTLINES):
-                return "%s at %d,%d in a row of %s" % (c, x, y, colour)
-    return None
-
-
-def content_margins(picture):
-    """How far what is neither the ground, a band nor an outline lies from
-    the screen's edges: left, top, right and bottom, in % of the width and
-    the height."""
-    from PIL import Image, ImageChops
-    w, h = picture.size
-    plain = Image.new("L", (w, h), 0)
-    for colour in FILLS | OUTLINES:
-        bands = ImageChops.difference(picture, Image.new("RGB", (w, h), colour)).split()
-        same = ImageChops.lighter(ImageChops.lighter(bands[0], bands[1]), bands[2]).point(lambda v: 255 if v == 0 else 0)
-        plain = ImageChops.lighter(plain, same)
-    x0, y0, x1, y1 = ImageChops.invert(plain).getbbox()
-    return 100 * x0 / w, 100 * y0 / h, 100 * (w - x1) / w, 100 * (h - y1) / h
-
-
+# pixels: nothing but the ground and the bands (layout.outside_safe_area).
 def safe_area(picture, when):
     """Checks the screen's picture, and tells the content's margins."""
-    wrong = outside_safe_area(picture)
+    wrong = layout.outside_safe_area(picture)
     check(wrong is None, "%s, only the ground and the bands outside the central 90 %% of the screen (%s)"
           % (when, wrong))
     print("%s, the content's distance from the screen's edges: left %.1f %%, top %.1f %%, right %.1f %%, "
-          "bottom %.1f %%" % (when, *content_margins(picture)), flush=True)
+          "bottom %.1f %%" % (when, *layout.content_margins(picture)), flush=True)
 
 
 safe_area(screen_settled(None), "before a game")
