@@ -2,8 +2,10 @@
 #include "desktop/fullscreen.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
@@ -76,6 +78,15 @@ FullScreen::FullScreen(QWidget *window, WindowPlacement *placement)
     , m_placement(placement)
     , m_design(placement ? placement->designSize() : window->size())
 {
+    m_pointerTimer.setSingleShot(true);
+    m_pointerTimer.setInterval(pointerDelay);
+    connect(&m_pointerTimer, &QTimer::timeout, this, &FullScreen::hidePointer);
+}
+
+FullScreen::~FullScreen()
+{
+    // The window closed full screen: the pointer shows as before.
+    showPointer();
 }
 
 qreal FullScreen::factorFor(QSize area, QSize design)
@@ -83,6 +94,27 @@ qreal FullScreen::factorFor(QSize area, QSize design)
     if (design.isEmpty() || area.isEmpty())
         return 1.0;
     return std::min(qreal(area.width()) / design.width(), qreal(area.height()) / design.height());
+}
+
+QRect FullScreen::safeArea(QSize screen)
+{
+    // A pixel that the 5 % line crosses is outside: the margins, a
+    // twentieth, round up.
+    const int x = (std::max(0, screen.width()) + 19) / 20, y = (std::max(0, screen.height()) + 19) / 20;
+    return QRect(x, y, std::max(0, screen.width() - 2 * x), std::max(0, screen.height() - 2 * y));
+}
+
+FullScreen::Place FullScreen::placeOn(QSize screen, QSize design)
+{
+    const QRect safe = safeArea(screen);
+    Place place;
+    place.factor = factorFor(safe.size(), design);
+    // Rounded, a size is never more than the safe area's, whose own sides
+    // are whole: the factor that fits one side makes that side exactly.
+    const QSize size(std::min(safe.width(), qRound(design.width() * place.factor)),
+                     std::min(safe.height(), qRound(design.height() * place.factor)));
+    place.rect = QRect(QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2), size);
+    return place;
 }
 
 void FullScreen::toggle()
@@ -105,6 +137,10 @@ void FullScreen::enter()
     if (m_placement)
         m_placement->standAside(true);
     m_window->installEventFilter(this);
+    // The moves over the window, its controls and the dialogs it opens,
+    // which go to their own windows.
+    qApp->installEventFilter(this);
+    m_pointerTimer.start();
     // The window manager gives a window of fixed size no other.
     m_window->setMinimumSize(0, 0);
     m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -122,6 +158,9 @@ void FullScreen::leave()
         return;
     m_active = false;
     m_window->removeEventFilter(this);
+    qApp->removeEventFilter(this);
+    m_pointerTimer.stop();
+    showPointer();
     ImageControl::dropPrepared();
     // The design at its own size first: the window manager puts the window
     // back within the size hints it has then, and those of the scaled
@@ -146,6 +185,11 @@ void FullScreen::leave()
 
 bool FullScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    // A move reaches the window first, then the control under the pointer:
+    // it is taken once, from the window. (A move that goes nowhere, which
+    // some pointers send, Qt drops before it gets here.)
+    if (event->type() == QEvent::MouseMove && m_active && event->spontaneous() && watched->isWindowType())
+        pointerMoved();
     if (watched == m_window && m_active) {
         if (event->type() == QEvent::Resize && m_window->isFullScreen())
             scaleTo(m_window->size());
@@ -202,7 +246,7 @@ void FullScreen::prepareScreen()
     const QScreen *screen = m_window->screen();
     if (!screen)
         return;
-    const qreal k = factorFor(screen->geometry().size(), m_design);
+    const qreal k = placeOn(screen->geometry().size(), m_design).factor;
     if (k == 1.0)
         return;
     // The largest first, so that the last to be done is a small one.
@@ -225,9 +269,8 @@ void FullScreen::prepareScreen()
 
 void FullScreen::scaleTo(QSize area)
 {
-    const qreal k = factorFor(area, m_design);
-    const int width = qRound(m_design.width() * k), height = qRound(m_design.height() * k);
-    apply(k, std::max(0, (area.width() - width) / 2), std::max(0, (area.height() - height) / 2));
+    const Place place = placeOn(area, m_design);
+    apply(place.factor, place.rect.left(), place.rect.top());
 }
 
 void FullScreen::apply(qreal k, int left, int top)
@@ -309,8 +352,7 @@ void FullScreen::layOut()
     m_window->update();
 }
 
-// Above and below a design narrower than the screen is high, the colours of
-// the bands there.
+// Above and below the design, the colours of the bands there.
 void FullScreen::paintMargins()
 {
     const auto bandAt = [this](int y) -> QColor {
@@ -327,4 +369,29 @@ void FullScreen::paintMargins()
     p.fillRect(0, 0, m_window->width(), m_top, bandAt(m_top));
     const int bottom = m_window->height() - m_top;
     p.fillRect(0, bottom, m_window->width(), m_top, bandAt(bottom - 1));
+}
+
+void FullScreen::pointerMoved()
+{
+    showPointer();
+    m_pointerTimer.start();
+}
+
+// Over every window of the program, whatever cursor its controls have: the
+// pointer may rest on any of them, and the room sees it anywhere.
+void FullScreen::hidePointer()
+{
+    if (m_pointerHidden || !m_active)
+        return;
+    m_pointerHidden = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+void FullScreen::showPointer()
+{
+    if (!m_pointerHidden)
+        return;
+    m_pointerHidden = false;
+    if (qGuiApp)
+        QGuiApplication::restoreOverrideCursor();
 }

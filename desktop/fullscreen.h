@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QSizePolicy>
+#include <QTimer>
 
 #include <optional>
 
@@ -21,9 +22,14 @@ class WindowPlacement;
 
 // A window of fixed design shown full screen on the screen it is on, its
 // whole design scaled by one factor: the largest at which the design fits
-// the screen, the design centred. The bands that run the window's width run
-// the screen's; what is left above and below the design takes the colour of
-// the band beside it.
+// inside the central 90 % of the screen's width and height, which a
+// television that crops its picture's edges still shows, the design
+// centred. The bands that run the window's width run the screen's; what is
+// left above and below the design takes the colour of the band beside it.
+//
+// The pointer hides after two seconds without a move, over the whole
+// window and whatever it opens, and shows again at the next move: the room
+// sees no pointer, and the caller still plays with the mouse.
 //
 // The design's geometry (sizes, margins, spacings, fonts, the places of
 // controls laid out by hand) is kept aside the first time, and scaled from
@@ -36,6 +42,7 @@ class FullScreen : public QObject
 
 public:
     FullScreen(QWidget *window, WindowPlacement *placement);
+    ~FullScreen() override;
 
     bool isActive() const { return m_active; }
     void enter();
@@ -44,6 +51,24 @@ public:
 
     // The largest factor at which `design` fits `area`.
     static qreal factorFor(QSize area, QSize design);
+
+    // The central 90 % of a screen of `screen`, in whole pixels: the screen
+    // less at least 5 % of its width on the left and on the right, and of
+    // its height above and below, as much on each side.
+    static QRect safeArea(QSize screen);
+    // Where `design` lies full screen on a screen of `screen`: scaled by the
+    // largest factor at which it fits the safe area, centred.
+    struct Place {
+        qreal factor = 1.0;
+        QRect rect;
+    };
+    static Place placeOn(QSize screen, QSize design);
+
+    // How long the pointer stays still before it hides; for the suites,
+    // whether it is hidden, and whether it will hide if it stays still.
+    static constexpr int pointerDelay = 2000; // ms
+    bool pointerHidden() const { return m_pointerHidden; }
+    bool pointerWillHide() const { return m_pointerTimer.isActive(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,6 +101,9 @@ private:
     void scaleSpacers(qreal k);
     void layOut();
     void paintMargins();
+    void pointerMoved();
+    void hidePointer();
+    void showPointer();
 
     QWidget *m_window;
     WindowPlacement *m_placement;
@@ -88,6 +116,8 @@ private:
     QList<WidgetDesign> m_widgets;
     QList<LayoutDesign> m_layouts;
     QList<SpacerDesign> m_spacers;
+    QTimer m_pointerTimer;
+    bool m_pointerHidden = false;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #include "desktop/hallview.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -22,6 +23,8 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     // Shown, it must not take the keyboard from the game window.
     setProperty("_q_showWithoutActivating", true);
+    // Nor show the room the caller's pointer when it wanders onto it.
+    setCursor(Qt::BlankCursor);
 
     connect(game, &GameDisplay::changed, this,
             [this](GameDisplay::Part part, int n) { schedule(m_scene.changed(part, n)); });

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game window full screen (F11): the whole design scaled by one factor
-// and centred, the bands to the screen's edges, every control where it is
-// drawn, the pictures drawn at the screen's pixels, and the window as it was
-// once back. The screens come from tests/offscreen-fullscreen.json.
+// and centred inside the central 90 % of the screen, the bands to the
+// screen's edges, every control where it is drawn, the pictures drawn at the
+// screen's pixels, the pointer hidden while it stays still, and the window
+// as it was once back. The screens come from tests/offscreen-fullscreen.json.
 #include <QAccessible>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,6 +26,7 @@
 #include <memory>
 
 #include "art/ballart.h"
+#include "desktop/fullscreen.h"
 #include "gamewindows.h"
 #include "wholegame.h"
 #include "widgets/propertynames.h"
@@ -36,8 +40,12 @@ private slots:
     void init();
     void cleanup();
     void keys();
+    void placeInsideTheSafeArea_data();
+    void placeInsideTheSafeArea();
     void scaledAndCentred_data();
     void scaledAndCentred();
+    void onlyTheBandsOutsideTheSafeArea_data();
+    void onlyTheBandsOutsideTheSafeArea();
     void wholeGameByClicksAtScaledPlaces_data();
     void wholeGameByClicksAtScaledPlaces();
     void helpDialogCentred();
@@ -47,6 +55,7 @@ private slots:
     void picturesAtTheScreensPixels();
     void blankCellsShareOnePicture_data();
     void blankCellsShareOnePicture();
+    void pointerHidesWhileStill();
 
 private:
     std::unique_ptr<GameWindows> m_windows;
@@ -86,10 +95,11 @@ struct Placement {
     QRectF rect(QRect design) const { return QRectF(at(design.topLeft()), QSizeF(design.size()) * k); }
 };
 
+// The place that placeInsideTheSafeArea holds to the screen's central 90 %.
 Placement placementFor(QSize screen)
 {
-    const qreal k = std::min(screen.width() / 800.0, screen.height() / 640.0);
-    return {k, QPointF((screen.width() - 800 * k) / 2, (screen.height() - 640 * k) / 2)};
+    const FullScreen::Place place = FullScreen::placeOn(screen, QSize(800, 640));
+    return {place.factor, QPointF(place.rect.topLeft())};
 }
 
 bool enterFullScreen(TForm1 *f)
@@ -137,11 +147,11 @@ QMap<QString, QString> layoutOf(TForm1 *f)
 
 } // namespace
 
-// Every table here names a screen; a row whose screen is another run's is
-// skipped.
+// Every table here names a screen, or none for a row of every run; a row
+// whose screen is another run's is skipped.
 void tst_FullScreen::init()
 {
-    if (QTest::currentDataTag() && !screenNamed(rowScreen()))
+    if (QTest::currentDataTag() && !rowScreen().isEmpty() && !screenNamed(rowScreen()))
         QSKIP("The screen is another run's");
     m_windows = std::make_unique<GameWindows>();
     QVERIFY(m_windows->exposed());
@@ -195,6 +205,55 @@ void tst_FullScreen::keys()
     QCOMPARE(partie, 1);
     QTest::keyClick(f, Qt::Key_F11);
     QTRY_COMPARE(f->geometry(), before);
+}
+
+void tst_FullScreen::placeInsideTheSafeArea_data()
+{
+    QTest::addColumn<QString>("screen"); // none: this runs in every run
+    QTest::addColumn<QSize>("device");
+    QTest::addColumn<qreal>("scale");
+    for (const QSize device : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1080),
+                               QSize(3840, 2160)}) {
+        for (const qreal scale : {1.0, 1.5, 2.0})
+            QTest::addRow("%dx%d at %g", device.width(), device.height(), scale) << QString() << device << scale;
+    }
+}
+
+// The design, scaled by one factor, lies inside the central 90 % of the
+// screen's own pixels, centred, and no larger factor would keep it there.
+// The program sees the screen in its own pixels, the device's divided by
+// the scale, as Qt rounds them.
+void tst_FullScreen::placeInsideTheSafeArea()
+{
+    QFETCH(QSize, device);
+    QFETCH(qreal, scale);
+    const QSize logical(qRound(device.width() / scale), qRound(device.height() / scale));
+    const FullScreen::Place place = FullScreen::placeOn(logical, QSize(800, 640));
+    const QRectF shown(QPointF(place.rect.topLeft()) * scale, QSizeF(place.rect.size()) * scale);
+    const QRectF box(device.width() * 0.05, device.height() * 0.05, device.width() * 0.9, device.height() * 0.9);
+    const QString where = QStringLiteral("the design at %1,%2 %3x%4 device pixels, the central 90 % %5,%6 %7x%8")
+                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                              .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+
+    // One factor for both sides, to the pixel.
+    QVERIFY2(std::abs(place.rect.width() - 800 * place.factor) <= 0.5
+                 && std::abs(place.rect.height() - 640 * place.factor) <= 0.5,
+             qPrintable(QStringLiteral("factor %1, %2").arg(place.factor).arg(where)));
+    // Twenty times each edge, so that the 5 % lines are whole numbers.
+    QVERIFY2(20 * shown.left() >= device.width() && 20 * shown.top() >= device.height()
+                 && 20 * shown.right() <= 19 * device.width() && 20 * shown.bottom() <= 19 * device.height(),
+             qPrintable(QStringLiteral("outside: %1").arg(where)));
+    QVERIFY2(std::abs(shown.center().x() - device.width() / 2.0) <= 1
+                 && std::abs(shown.center().y() - device.height() / 2.0) <= 1,
+             qPrintable(QStringLiteral("not centred: %1").arg(where)));
+    // On the side that limits it, less than one of the program's pixels
+    // from the box at each end: a factor one pixel larger would cross it.
+    const auto fills = [scale](qreal lo, qreal hi, qreal boxLo, qreal boxHi) {
+        return lo - boxLo < scale && boxHi - hi < scale;
+    };
+    QVERIFY2(fills(shown.left(), shown.right(), box.left(), box.right())
+                 || fills(shown.top(), shown.bottom(), box.top(), box.bottom()),
+             qPrintable(QStringLiteral("a larger factor fits: %1").arg(where)));
 }
 
 void tst_FullScreen::scaledAndCentred_data()
@@ -288,6 +347,63 @@ void tst_FullScreen::scaledAndCentred()
                                     .arg(image.pixel(x, row.y), 8, 16)));
         }
     }
+}
+
+void tst_FullScreen::onlyTheBandsOutsideTheSafeArea_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("state");
+    for (const auto &[name, screen] : {std::pair("1920x1080", "hd"), std::pair("1024x768", "xga"),
+                                       std::pair("3840x2160 at scale 2", "uhd2")}) {
+        QTest::addRow("%s, before a game", name) << screen << "idle";
+        QTest::addRow("%s, a ball drawn", name) << screen << "pending";
+        QTest::addRow("%s, the question up", name) << screen << "ready+confirming";
+    }
+}
+
+// What a television that crops 5 % of each side loses, read from the
+// screen's pixels: nothing but the ground and the bands. Each row of it is
+// one colour from one edge to the other, the band's or the ground's; only
+// the outlines that frame the bands reach the screen's very edges (a design
+// pixel wide, scaled) or run along a band.
+void tst_FullScreen::onlyTheBandsOutsideTheSafeArea()
+{
+    QFETCH(QString, state);
+    TForm1 *f = m_windows->form1();
+    QVERIFY(moveTo(f, rowScreen()));
+    reachState(f, state);
+    QVERIFY(enterFullScreen(f));
+    const QImage image = grabbed(f);
+    const int w = image.width(), h = image.height();
+    QCOMPARE(image.size(), (QSizeF(f->screen()->geometry().size()) * f->devicePixelRatioF()).toSize());
+
+    const QPalette &look = Windows10Look::palette();
+    const QRgb ground = 0xFFFFFFFF, band = 0xFF8E0519; // the form's, and its title and number bands'
+    const QSet<QRgb> fills = {ground, band, look.color(QPalette::Window).rgb()};
+    const QSet<QRgb> outlines = {0xFF000000, look.color(QPalette::Mid).rgb()};
+    const int frame = int(std::ceil(w / 800.0)); // wider than a design pixel at any factor that fits
+    // The pixels wholly outside the box: those left of 5 % of the width,
+    // right of 95 %, and likewise above and below.
+    const int left = w / 20, right = (19 * w + 19) / 20, top = h / 20, bottom = (19 * h + 19) / 20;
+    QString wrong; // the first pixel out of place
+    for (int y = 0; y < h && wrong.isEmpty(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const bool whole = y < top || y >= bottom;
+        const auto outside = [&](int x) { return whole || x < left || x >= right; };
+        const auto edge = [&](int x) { return x < frame || x >= w - frame; };
+        // Away from the outermost columns, the row's one colour.
+        const QRgb colour = row[whole ? w / 2 : frame];
+        if (!fills.contains(colour) && !outlines.contains(colour))
+            wrong = QStringLiteral("row %1 is %2").arg(y).arg(colour, 8, 16);
+        for (int x = 0; x < w && wrong.isEmpty(); ++x) {
+            if (outside(x) && row[x] != colour && !(edge(x) && outlines.contains(row[x])))
+                wrong = QStringLiteral("%1 at %2,%3, in a row of %4").arg(row[x], 8, 16).arg(x).arg(y).arg(colour, 8, 16);
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("outside the central 90 %: ") + wrong));
+    // Above and below the design, the bands go on.
+    QCOMPARE(image.pixel(w / 2, 0), band);
+    QCOMPARE(image.pixel(w / 2, h - 1), band);
 }
 
 void tst_FullScreen::wholeGameByClicksAtScaledPlaces_data()
@@ -510,7 +626,12 @@ void tst_FullScreen::picturesAtTheScreensPixels()
     ImageControl *cell = f->findChild<ImageControl *>(QStringLiteral("Image%1").arg(n));
     const QImage inCell = cell->grab().toImage();
     const int side = std::min(inCell.width(), inCell.height());
-    QVERIFY(side >= qRound(40 * f->property(PropertyNames::designScale).toReal() * f->devicePixelRatioF()) - 1);
+    // The board's cells take whole pixels of the window: a cell of 60.75
+    // pixels scaled is 60 or 61 of them, each of two device pixels at a
+    // scale of 2.
+    const qreal k = f->property(PropertyNames::designScale).toReal(), dpr = f->devicePixelRatioF();
+    QVERIFY2(side >= std::floor(40 * k) * dpr,
+             qPrintable(QStringLiteral("cell %1: %2 device pixels at a factor of %3").arg(n).arg(side).arg(k)));
     const QRect inner((inCell.width() - side) / 2, (inCell.height() - side) / 2, side, side);
     const Difference c = difference(inCell.copy(inner), BallArt::ballPicture(n, side));
     QVERIFY2(c.mean < 0.01 && c.max <= 2, qPrintable(QStringLiteral("cell: mean %1, max %2").arg(c.mean).arg(c.max)));
@@ -545,6 +666,78 @@ void tst_FullScreen::blankCellsShareOnePicture()
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
         QVERIFY2(it->size() == 1, qPrintable(QStringLiteral("%1 pictures of %2x%3 px")
                                                  .arg(it->size()).arg(it.key().width()).arg(it.key().height())));
+}
+
+// The pointer full screen: hidden over the whole window once it has stayed
+// still two seconds, a click still playing there; shown again at once at the
+// next move, and for good once back in the window.
+void tst_FullScreen::pointerHidesWhileStill()
+{
+    TForm1 *f = m_windows->form1();
+    QVERIFY(moveTo(f, screenName(0)));
+    reachState(f, QStringLiteral("ready"));
+    QWindow *window = f->windowHandle();
+    // What the platform is told to show over `control`: the program's
+    // override, or else the control's own cursor (or the one it inherits).
+    const auto shownOver = [](const QWidget *control) {
+        const QCursor *override = QGuiApplication::overrideCursor();
+        return override ? override->shape() : control->cursor().shape();
+    };
+    const auto over = [](const QWidget *control) { return windowRect(control).center(); };
+    QCOMPARE(shownOver(f->Button2), Qt::PointingHandCursor);
+
+    QVERIFY(enterFullScreen(f));
+    FullScreen *full = f->findChild<FullScreen *>();
+    QVERIFY(full);
+    QElapsedTimer still;
+    still.start(); // before the move, so that it measures no more than the program's wait
+    QTest::mouseMove(window, over(f->Button2));
+    QCOMPARE(shownOver(f->Button2), Qt::PointingHandCursor);
+    QCOMPARE(shownOver(f), Qt::ArrowCursor);
+    QVERIFY(full->pointerWillHide());
+    QTRY_VERIFY_WITH_TIMEOUT(shownOver(f->Button2) == Qt::BlankCursor, 10 * FullScreen::pointerDelay);
+    // A timer fires no earlier than 5 % before its time.
+    QVERIFY2(still.elapsed() >= FullScreen::pointerDelay * 95 / 100,
+             qPrintable(QStringLiteral("hidden %1 ms after the move").arg(still.elapsed())));
+    for (const QWidget *control : {static_cast<const QWidget *>(f), static_cast<const QWidget *>(f->Button1),
+                                   static_cast<const QWidget *>(f->Panel1)})
+        QCOMPARE(shownOver(control), Qt::BlankCursor);
+
+    // A click where the pointer rests draws, and leaves it hidden.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, over(f->Button2));
+    QCOMPARE(partie, 2);
+    QVERIFY(f->Image91->isVisible());
+    QVERIFY(full->pointerHidden());
+
+    // The next move shows it at once, over the ball it goes to.
+    QTest::mouseMove(window, over(f->Image91));
+    QCOMPARE(shownOver(f->Image91), Qt::PointingHandCursor);
+    QVERIFY(!full->pointerHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(full->pointerHidden(), 10 * FullScreen::pointerDelay);
+    // The ball put away by a click, the board under the still pointer: the
+    // change under it is no move.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, over(f->Image91));
+    QVERIFY(!f->Image91->isVisible());
+    QCOMPARE(partie, 2);
+    QVERIFY(full->pointerHidden());
+    QCOMPARE(shownOver(f->Panel1), Qt::BlankCursor);
+
+    // Back in the window by the keyboard, the pointer as it was at once...
+    QTest::keyClick(window, Qt::Key_F11);
+    QVERIFY(!full->pointerHidden());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_VERIFY(!f->isFullScreen());
+    // ...and not hidden by waiting there, even when it had just moved full
+    // screen; two seconds still there start anew with full screen.
+    QVERIFY(enterFullScreen(f));
+    QVERIFY(full->pointerWillHide());
+    QTest::mouseMove(window, over(f->Button1));
+    QTest::keyClick(window, Qt::Key_F11);
+    QVERIFY(!full->pointerWillHide());
+    QTRY_VERIFY(!f->isFullScreen());
+    QTest::mouseMove(window, over(f->Button2));
+    QVERIFY(!full->pointerWillHide());
+    QCOMPARE(shownOver(f->Button2), Qt::PointingHandCursor);
 }
 
 QTEST_MAIN(tst_FullScreen)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -941,6 +942,8 @@ void tst_HallView::takesNoInput()
     QTest::mouseClick(hall, Qt::LeftButton, Qt::NoModifier, hall->cellRect(1).center());
     QCOMPARE(observe(f), before);
     QCOMPARE(QGuiApplication::focusWindow(), f->windowHandle());
+    // Nor does it show the pointer that wanders onto it.
+    QCOMPARE(hall->cursor().shape(), Qt::BlankCursor);
 }
 
 QTEST_MAIN(tst_HallView)

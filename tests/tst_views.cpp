@@ -218,8 +218,8 @@ QStringList differences(const TForm1 *f, const Views &v, const ScreenReader &rea
             out << QStringLiteral("hall view on the game window's screen");
     }
 
-    // Full screen, the whole design scaled to the screen; back in the
-    // window, the design as it was.
+    // Full screen, the whole design scaled to the screen's central 90 %;
+    // back in the window, the design as it was.
     if (f->isFullScreen() != v.full) {
         out << QStringLiteral("full screen %1").arg(f->isFullScreen());
     } else {
@@ -227,7 +227,7 @@ QStringList differences(const TForm1 *f, const Views &v, const ScreenReader &rea
         const QRect frame = f->windowHandle()->geometry();
         if (v.full && (f->geometry() != screen || frame != screen))
             out << QStringLiteral("full screen on %1, screen %2").arg(describe(frame), describe(screen));
-        const qreal k = v.full ? FullScreen::factorFor(screen.size(), QSize(800, 640)) : 1.0;
+        const qreal k = v.full ? FullScreen::placeOn(screen.size(), QSize(800, 640)).factor : 1.0;
         if (f->Label1->font().pixelSize() != qRound(36 * k))
             out << QStringLiteral("plate's type %1 px at factor %2").arg(f->Label1->font().pixelSize()).arg(k);
         const QRect window(QPoint(0, 0), frame.size());

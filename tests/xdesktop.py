@@ -2,8 +2,9 @@
 """What the end-to-end scripts ask of an X display: a window manager started
 on it, a window's title, the top-level windows shown, the game window found
 by its title, waiting for something to come true while the display's events
-are drained, closing a window as its close button does, a key pressed by
-XTest, and pictures of the screen."""
+are drained, closing a window as its close button does, a key pressed and
+the pointer moved by XTest, whether the pointer shows, and pictures of the
+screen."""
 import os
 import subprocess
 import sys
@@ -169,6 +170,24 @@ def click(d, x, y):
     xtest.fake_input(d, X.ButtonPress, 1)
     xtest.fake_input(d, X.ButtonRelease, 1)
     d.sync()
+
+
+def move(d, x, y):
+    """The pointer moved to (x, y) on the screen, by XTest."""
+    xtest.fake_input(d, X.MotionNotify, x=round(x), y=round(y))
+    d.sync()
+
+
+_xfixes_told = set()  # the displays that have told XFixes their version, which it asks first
+
+
+def pointer_shown(d):
+    """Whether the pointer shows on the screen: the cursor's picture, as
+    XFixes tells it, has a pixel that is not wholly transparent."""
+    if id(d) not in _xfixes_told:
+        d.xfixes_query_version()
+        _xfixes_told.add(id(d))
+    return any(pixel >> 24 for pixel in d.xfixes_get_cursor_image(d.screen().root).cursor_image)
 
 
 def close(d, win):

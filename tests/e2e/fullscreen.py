@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The game full screen on the current X display, under openbox, judged from
 the screen: F11 makes the window cover the screen; the design, scaled by the
-largest factor that fits and centred, shows its bands from one edge of the
-screen to the other; a whole game is played by clicks where the scaled
+largest factor that fits inside the central 90 % of the screen and centred,
+shows its bands from one edge of the screen to the other, and nothing else
+lies outside that 90 %; the pointer hides once still for two seconds and
+shows at the next move; a whole game is played by clicks where the scaled
 design draws the buttons and the ball, the number plate as shown after each
 draw read back against the digits of the plate's own face (the hall-layout
 tool's "numberFont"); F11 again gives the window back its place and size, from
-where the player had put it. With --shots FOLDER, pictures of the screen go there.
+where the player had put it, and the pointer at once. With --shots FOLDER,
+pictures of the screen go there.
 
 Usage: fullscreen.py [--shots FOLDER] --layout <hall-layout> <scale> <program> [arguments...]
 """
@@ -15,6 +18,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 from Xlib import display
 
@@ -126,6 +130,32 @@ for what, y, colour in (("title band", 24, RED), ("draw band", layout.DESIGN[1] 
 shot("first-screen")
 
 
+
+# What a television that crops 5 % of each side loses, from the screen's
+# pixels: nothing but the ground and the bands (layout.outside_safe_area).
+def safe_area(picture, when):
+    """Checks the screen's picture, and tells the content's margins."""
+    wrong = layout.outside_safe_area(picture)
+    check(wrong is None, "%s, only the ground and the bands outside the central 90 %% of the screen (%s)"
+          % (when, wrong))
+    print("%s, the content's distance from the screen's edges: left %.1f %%, top %.1f %%, right %.1f %%, "
+          "bottom %.1f %%" % (when, *layout.content_margins(picture)), flush=True)
+
+
+safe_area(screen_settled(None), "before a game")
+
+# The pointer over the game, still for two seconds, hides; the next move
+# shows it. XFixes tells the cursor's picture, whatever window it is over.
+POINTER = at(*layout.NEUTRAL)
+xdesktop.move(d, *POINTER)
+check(xdesktop.wait_for(d, lambda: xdesktop.pointer_shown(d), LIMIT), "the pointer shows over the game once moved")
+still = time.monotonic()
+hidden = xdesktop.wait_for(d, lambda: not xdesktop.pointer_shown(d), LIMIT)
+check(hidden, "the pointer over the game hides when it stays still (after %.1f s)" % (time.monotonic() - still))
+xdesktop.move(d, POINTER[0] + 5, POINTER[1] + 5)
+check(xdesktop.wait_for(d, lambda: xdesktop.pointer_shown(d), LIMIT), "the pointer shows again at the next move")
+
+
 def click(x, y):
     xdesktop.click(d, *at(x, y))
 
@@ -178,6 +208,7 @@ for draw in range(1, 91):
     plates.append(plate)
     if draw == 45:
         shot("ball")
+        safe_area(screen_settled(None), "a ball drawn")
     shown = screen_settled(BALL)
     click(*layout.PLACES["ball"])
     if not xdesktop.wait_for(d, lambda: differs(xdesktop.grab(d, *BALL), shown), 10):
@@ -191,8 +222,15 @@ check(not misread, "the number plate reads back a new number from 1 to 90 after 
 check(sorted(n for n in numbers if n) == list(range(1, 91)), "the 90 numbers are drawn once each")
 shot("game-over")
 
+# The pointer left still where the window comes back, hidden by then: F11
+# shows it over the window at once, without a move.
+xdesktop.move(d, before[0] + 20, before[1] + before[3] // 2)
+hidden = xdesktop.wait_for(d, lambda: not xdesktop.pointer_shown(d), LIMIT)
+check(hidden, "the pointer hides again, still over the game")
 xdesktop.key(d, "F11")
 back = xdesktop.wait_for(d, lambda: settled_rect() == before, 20)
 check(back, "F11 again gives the window back its place and size %s (%s)" % (before, xdesktop.rect_of(d, win)))
+check(xdesktop.wait_for(d, lambda: xdesktop.pointer_shown(d), LIMIT),
+      "back in the window, the pointer shows where it rests")
 stop_started()
 finish()

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """F11 on the Windows executable under Wine, on the current X display (a
 screen of 1920 x 1080), judged from the screen: the window covers the
-screen, its title and number bands run from edge to edge, "Nouveau", "Oui",
-"Tirer un numéro" and the ball answer clicks where the scaled design draws
-them, and F11 again gives the window back its place and size.
+screen, its title and number bands run from edge to edge and nothing else
+lies outside the central 90 % of the screen, the pointer hides once still
+and shows at the next move, "Nouveau", "Oui", "Tirer un numéro" and the ball
+answer clicks where the scaled design draws them, and F11 again gives the
+window back its place and size.
 
 Usage: wine_fullscreen.py <wine-run.sh> <prefix> <tavorin.exe>
 """
@@ -75,6 +77,17 @@ for what, y in (("title band", 24), ("number band", layout.DESIGN[1] - 4)):
     row = settled((0, at(0, y)[1], screen_w, 1))
     seen = [row.getpixel((x, 0)) for x in (edge, int(OX / 2), screen_w - 1 - int(OX / 2), screen_w - 1 - edge)]
     check(all(c == RED for c in seen), "the %s runs from edge to edge (%s)" % (what, seen))
+wrong = layout.outside_safe_area(settled(None))
+check(wrong is None, "outside the central 90 %% of the screen, only the ground and the bands (%s)" % wrong)
+
+# The pointer over the game hides once still for two seconds; the next
+# move shows it.
+POINTER = at(*layout.NEUTRAL)
+xdesktop.move(d, *POINTER)
+check(xdesktop.wait_for(d, lambda: xdesktop.pointer_shown(d), LIMIT), "the pointer shows over the game once moved")
+check(xdesktop.wait_for(d, lambda: not xdesktop.pointer_shown(d), LIMIT), "the pointer hides when it stays still")
+xdesktop.move(d, POINTER[0] + 5, POINTER[1] + 5)
+check(xdesktop.wait_for(d, lambda: xdesktop.pointer_shown(d), LIMIT), "the pointer shows again at the next move")
 
 QUESTION = region(*layout.BAR)
 quiet = settled(QUESTION)

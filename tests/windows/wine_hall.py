@@ -11,7 +11,7 @@ Wine ask.
 - the game window opens on the laptop and has the keyboard;
 - F5 opens the hall view full screen on the projector, as a window of the
   projector's rectangle; the game window stays where it was, with the
-  keyboard;
+  keyboard; the pointer moved over the view shows nothing;
 - a few draws and collects by the keys, which reach the game: after each
   draw tesseract reads the game's number in the hall view, and each collect
   fills the number's cell of the hall view's board and of the game's;
@@ -174,6 +174,14 @@ def open_hall(monitor, where):
           % ([d.get_atom_name(a) for a in state.value] if state else None))
     shown = xdesktop.wait_for(d, lambda: view.shows(settled_screen()), LIMIT)
     check(shown, "the %s shows the hall view" % where)
+    # The pointer from the game window, where it shows, onto the view: once
+    # the view's cursor has settled, nothing.
+    w.move(*layout.NEUTRAL)
+    check(xdesktop.wait_for(d, lambda: xdesktop.pointer_shown(d), LIMIT), "the pointer shows over the game window")
+    mx, my, mw, mh = monitor
+    xdesktop.move(d, mx + mw // 2, my + mh // 2)
+    over = xdesktop.settled(lambda: [xdesktop.pointer_shown(d)], LIMIT, lambda a, b: a == b, agree=5)
+    check(over == [False], "the pointer moved over the hall view shows nothing (%s)" % over)
     check(game_rect() == before, "the game window stays where it was (%s, then %s)" % (before, game_rect()))
     check(xdesktop.wait_for(d, game_has_keyboard, LIMIT), "the game window keeps the keyboard (focus: %s, game: %s)"
           % (d.get_input_focus().focus, win))
