@@ -463,7 +463,28 @@ void tst_HallView::windowShowsTheScene()
     const QImage shown = grab(hall);
     HallScene scene(f->display());
     scene.layOut(shown.size());
-    QCOMPARE(scene.picture(), shown);
+    const QImage painted = scene.picture();
+    QCOMPARE(shown.size(), painted.size());
+    // Every pixel the same, but for the edges of the large texts: the first
+    // paint of a glyph at a size in a process may place it a few 64ths of a
+    // pixel from where later paints do (a shift of 0.05 px was measured, its
+    // edges within 24 levels), and the window painted first. A shift of a
+    // whole pixel, or another text, is far beyond either bound.
+    const std::array<QRect, 2> texts{scene.layout().numberInk.adjusted(-1, -1, 1, 1),
+                                     scene.layout().countInk.adjusted(-1, -1, 1, 1)};
+    QImage outside = shown, paintedOutside = painted;
+    for (const QRect &text : texts) {
+        const Difference d = difference(shown.copy(text), painted.copy(text));
+        QVERIFY2(d.max <= 32 && d.mean <= 1, qPrintable(QStringLiteral("in %1: the largest difference %2, the mean %3")
+                                                            .arg(describe(text))
+                                                            .arg(d.max)
+                                                            .arg(d.mean)));
+        for (QImage *image : {&outside, &paintedOutside}) {
+            QPainter p(image);
+            p.fillRect(text, Qt::magenta);
+        }
+    }
+    QCOMPARE(outside, paintedOutside);
     QCOMPARE(hall->number(), f->Label1->text());
     QCOMPARE(hall->showsBoard(), draws >= 0);
     QCOMPARE(hall->draws(), std::max(0, draws)); // opened halfway through a game, it counts the draws before it
