@@ -29,7 +29,7 @@ if [ "${1:-}" = desktop-fonts ]; then
     exit 0
 fi
 
-build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev python3 fonts-dejavu-core)
+build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev libxcb-screensaver0-dev python3 fonts-dejavu-core)
 # The static Qt for Windows is configured with CMake and built from Debian 13's
 # source; its host tools (moc, rcc, uic) are Debian's own on Debian 13, and
 # built from the same source elsewhere (with g++).
