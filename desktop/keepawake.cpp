@@ -10,6 +10,7 @@
 #include <array>
 
 #ifdef TAVORIN_HAVE_DBUS
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -17,6 +18,10 @@
 #include <QDBusPendingReply>
 #include <QVariant>
 #include <QVariantList>
+#endif
+
+#ifdef TAVORIN_HAVE_DBUS
+#include <unistd.h>
 #endif
 
 #ifdef TAVORIN_HAVE_XCB
@@ -98,6 +103,18 @@ KeepAwake *KeepAwake::instance()
     if (!one)
         one = new KeepAwake(QCoreApplication::instance());
     return one;
+}
+
+void KeepAwake::beforeApplication()
+{
+#ifdef TAVORIN_HAVE_DBUS
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = "/run/user/" + QByteArray::number(getuid());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
+#endif
 }
 
 KeepAwake::KeepAwake(QObject *parent)

@@ -29,6 +29,14 @@ public:
     // application, which ends it).
     static KeepAwake *instance();
 
+    // Before the application is made: where the session gives no bus
+    // address, libdbus would start a bus of its own for the X display at
+    // the first use of the session bus, Qt's or this one's (dbus-launch
+    // --autolaunch, a daemon left running after the program). The address
+    // is then the session bus' usual place, where a session that has one
+    // keeps it: found there, or not at all.
+    static void beforeApplication();
+
     explicit KeepAwake(QObject *parent = nullptr);
     ~KeepAwake() override;
 

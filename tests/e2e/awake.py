@@ -166,6 +166,16 @@ if service is None:
         give_up("the program ends when its window is closed while full screen")
     check(code == 0, "the program ends (%s)" % code)
     comes_on("the program ended while full screen and the hall view showed")
+    # libdbus, asked for the session bus without its address, would start
+    # one for the display (dbus-launch --autolaunch), which owns this
+    # selection on it.
+    machine = next((open(p).read().strip() for p in ("/var/lib/dbus/machine-id", "/etc/machine-id")
+                    if os.path.exists(p)), None)
+    if machine:
+        import pwd
+        from Xlib import X
+        selection = d.intern_atom("_DBUS_SESSION_BUS_SELECTION_%s_%s" % (pwd.getpwuid(os.getuid()).pw_name, machine))
+        check(d.get_selection_owner(selection) == X.NONE, "no session bus was started for the display")
 else:
     inhibit, uninhibit = "Inhibit", ("Uninhibit" if service == "gnome" else "UnInhibit")
 
