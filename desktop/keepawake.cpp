@@ -151,7 +151,7 @@ void KeepAwake::release(const QObject *holder)
         disconnect(*it);
         m_holders.erase(it);
     }
-    if (m_window && (m_window == holder || m_holders.isEmpty()))
+    if (m_holders.isEmpty() || m_window.data() == holder)
         m_window = nullptr;
     if (m_active && m_holders.isEmpty()) {
         m_active = false;

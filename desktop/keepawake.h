@@ -5,10 +5,11 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 
 class QDBusPendingCallWatcher;
-class QWindow;
 
 // Keeps the display awake, and the session from locking for idleness, while
 // at least one holder holds it: full screen and the hall view, each while it
@@ -73,7 +74,7 @@ private:
     void setX11(bool suspended);
 
     QHash<const QObject *, QMetaObject::Connection> m_holders;
-    const QWindow *m_window = nullptr; // the last holder's
+    QPointer<const QWindow> m_window; // the last holder's
     bool m_active = false;             // isHeld(), as last acted on
     // D-Bus: the service tried (an index into the services' table) and the
     // cookie it gave, if any.
