@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <array>
+#include <utility>
 
 #ifdef TAVORIN_HAVE_DBUS
 #include <QByteArray>
@@ -124,39 +125,37 @@ KeepAwake::KeepAwake(QObject *parent)
 
 KeepAwake::~KeepAwake()
 {
+    if (!isHeld())
+        return;
     for (const QMetaObject::Connection &c : std::as_const(m_holders))
         disconnect(c);
     m_holders.clear();
-    if (m_active) {
-        m_active = false;
-        stop();
-    }
+    stop();
 }
 
 void KeepAwake::hold(const QObject *holder, const QWindow *window)
 {
     if (window)
         m_window = window;
-    if (!m_holders.contains(holder))
-        m_holders.insert(holder, connect(holder, &QObject::destroyed, this, [this, holder] { release(holder); }));
-    if (!m_active) {
-        m_active = true;
+    if (m_holders.contains(holder))
+        return;
+    const bool first = !isHeld();
+    m_holders.insert(holder, connect(holder, &QObject::destroyed, this, [this, holder] { release(holder); }));
+    if (first)
         start();
-    }
 }
 
 void KeepAwake::release(const QObject *holder)
 {
-    if (const auto it = m_holders.constFind(holder); it != m_holders.cend()) {
-        disconnect(*it);
-        m_holders.erase(it);
-    }
-    if (m_holders.isEmpty() || m_window.data() == holder)
+    const auto it = m_holders.constFind(holder);
+    if (it == m_holders.cend())
+        return;
+    disconnect(*it);
+    m_holders.erase(it);
+    if (!isHeld() || m_window.data() == holder)
         m_window = nullptr;
-    if (m_active && m_holders.isEmpty()) {
-        m_active = false;
+    if (!isHeld())
         stop();
-    }
 }
 
 void KeepAwake::setHeld(const QObject *holder, const QWindow *window, bool held)
@@ -187,11 +186,9 @@ void KeepAwake::start()
 #ifdef Q_OS_WIN
     // The state is the calling thread's: this one's, the GUI thread.
     m_execution = SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED) != 0;
-    emit meansChanged(means());
 #else
 #ifdef TAVORIN_HAVE_DBUS
-    m_bus = sessionBus();
-    if (m_bus) {
+    if (sessionBus()) {
         // An answer still to come, or a cookie still held, stands for this
         // hold as well.
         if (!m_asking && !m_haveCookie)
@@ -222,7 +219,6 @@ void KeepAwake::stop()
     }
 #endif
     setX11(false);
-    emit meansChanged(means());
 }
 
 void KeepAwake::ask()
@@ -244,7 +240,6 @@ void KeepAwake::ask()
     m_asking = true;
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &KeepAwake::answered);
-    emit meansChanged(means());
 #endif
 }
 
@@ -255,33 +250,25 @@ void KeepAwake::answered(QDBusPendingCallWatcher *watcher)
     m_asking = false;
     const QDBusPendingReply<quint32> reply = *watcher;
     if (!reply.isError()) {
-        if (m_active) {
-            m_cookie = reply.value();
-            m_haveCookie = true;
-            emit meansChanged(means());
-        } else {
-            // Released meanwhile: the cookie goes straight back.
-            m_cookie = reply.value();
-            m_haveCookie = true;
+        m_cookie = reply.value();
+        m_haveCookie = true;
+        // Released meanwhile: the cookie goes straight back.
+        if (!isHeld())
             stop();
-        }
         return;
     }
     // Not served there (or not answering): the next service, then the X
     // server's own screen saver.
     if (++m_service < int(services.size())) {
-        if (m_active)
+        if (isHeld())
             ask();
         else
             m_service = 0;
-        emit meansChanged(means());
         return;
     }
     m_service = 0;
-    if (m_active)
+    if (isHeld())
         fallBack();
-    else
-        emit meansChanged(means());
 #else
     Q_UNUSED(watcher)
 #endif
@@ -290,7 +277,6 @@ void KeepAwake::answered(QDBusPendingCallWatcher *watcher)
 void KeepAwake::fallBack()
 {
     setX11(true);
-    emit meansChanged(means());
 }
 
 void KeepAwake::setX11(bool suspended)

@@ -61,10 +61,6 @@ public:
     Q_ENUM(Means)
     Means means() const;
 
-signals:
-    // After each change of means().
-    void meansChanged(KeepAwake::Means means);
-
 private:
     void start();
     void stop();
@@ -75,10 +71,8 @@ private:
 
     QHash<const QObject *, QMetaObject::Connection> m_holders;
     QPointer<const QWindow> m_window; // the last holder's
-    bool m_active = false;             // isHeld(), as last acted on
     // D-Bus: the service tried (an index into the services' table) and the
     // cookie it gave, if any.
-    bool m_bus = false;
     int m_service = 0;
     bool m_asking = false;
     bool m_haveCookie = false;
