@@ -121,6 +121,12 @@ void KeepAwake::beforeApplication()
 KeepAwake::KeepAwake(QObject *parent)
     : QObject(parent)
 {
+#ifdef TAVORIN_HAVE_XCB
+    // Asked now, answered by the time it is needed: at F11 the server is
+    // busy with the window's new size, and a question then waits behind it.
+    if (xcb_connection_t *c = x11Connection())
+        xcb_prefetch_extension_data(c, &xcb_screensaver_id);
+#endif
 }
 
 KeepAwake::~KeepAwake()
