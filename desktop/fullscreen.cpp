@@ -18,6 +18,7 @@
 #include <cmath>
 #include <utility>
 
+#include "desktop/keepawake.h"
 #include "desktop/windowplacement.h"
 #include "widgets/designscale.h"
 #include "widgets/imagecontrol.h"
@@ -146,6 +147,8 @@ void FullScreen::enter()
     m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_window->setBaseSize(0, 0); // nor sizes counted from its own in increments
     m_window->showFullScreen();
+    // The room watches: the display stays awake until leave() (or the end).
+    KeepAwake::instance()->hold(this, m_window->windowHandle());
     // Where the platform makes it full screen at once, the size is there
     // already; elsewhere it comes with a resize.
     if (m_window->isFullScreen() && m_window->size() != m_normal.size())
@@ -157,6 +160,7 @@ void FullScreen::leave()
     if (!m_active)
         return;
     m_active = false;
+    KeepAwake::instance()->release(this);
     m_window->removeEventFilter(this);
     qApp->removeEventFilter(this);
     m_pointerTimer.stop();

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTransform>
 
+#include "desktop/keepawake.h"
+
 HallView::HallView(GameDisplay *game, QScreen *screen)
     : m_game(game)
     , m_screen(screen)
@@ -43,6 +45,10 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
             close();
     });
 
+    // The display stays awake while it shows.
+    connect(this, &QWindow::visibleChanged, this,
+            [this](bool shown) { KeepAwake::instance()->setHeld(this, this, shown); });
+
     setScreen(screen);
     setGeometry(screen->geometry());
     // Neither showFullScreen(), which asks for the keyboard as well, nor
@@ -53,6 +59,9 @@ HallView::HallView(GameDisplay *game, QScreen *screen)
 
 HallView::~HallView()
 {
+    // Hidden by QWindow's destructor, when this is no longer a hall view:
+    // the hold ends with the object instead (KeepAwake watches it go).
+    disconnect(this, &QWindow::visibleChanged, this, nullptr);
     if (m_game)
         m_game->unwatch();
 }

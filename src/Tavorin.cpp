@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "desktop/keepawake.h"
 #include "desktop/platformchoice.h"
 #include "look/windows10look.h"
 #include "src/Bingo.h"
@@ -14,6 +15,7 @@
 int main(int argc, char *argv[])
 {
     PlatformChoice::choose();
+    KeepAwake::beforeApplication();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavorin.Tavorin"));
     Windows10Look::apply(app);

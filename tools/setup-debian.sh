@@ -29,7 +29,7 @@ if [ "${1:-}" = desktop-fonts ]; then
     exit 0
 fi
 
-build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev python3 fonts-dejavu-core)
+build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pkgconf libxcb1-dev libxcb-screensaver0-dev python3 fonts-dejavu-core)
 # The static Qt for Windows is configured with CMake and built from Debian 13's
 # source; its host tools (moc, rcc, uic) are Debian's own on Debian 13, and
 # built from the same source elsewhere (with g++).
@@ -45,7 +45,7 @@ case "${1:-build}" in
     build) wanted=("${build[@]}" xvfb xauth) ;;
     test)  wanted=("${build[@]}" xvfb xauth pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-res0-dev
                   binutils-mingw-w64-x86-64 libxml2-utils desktop-file-utils appstream dpkg-dev file
-                  python3 fontconfig valgrind orca at-spi2-core dbus-x11 python3-pyatspi openbox x11-utils x11-xserver-utils "${deb[@]}" "${deb_checks[@]}"
+                  python3 fontconfig valgrind orca at-spi2-core dbus-x11 python3-pyatspi python3-dbus python3-gi openbox x11-utils x11-xserver-utils "${deb[@]}" "${deb_checks[@]}"
                   tesseract-ocr tesseract-ocr-fra unzip git osslsigncode openssl "${windows[@]}"
                   xfwm4 i3-wm dbus-daemon weston xwayland mutter xserver-xorg-core xserver-xorg-video-dummy qt6-wayland qt6-gtk-platformtheme gnome-themes-extra
                   qt6-base-private-dev) ;;

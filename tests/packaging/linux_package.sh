@@ -60,8 +60,9 @@ check "Depends names the packages of this release's Qt libraries that it links (
     bash -c '[ "$(wc -w <<<"$2")" -ge 3 ] || { echo "the libraries: $3; their packages: $2"; exit 1; }
              for p in $2; do grep -qx "$p" <<<"$1" || { echo "not in Depends: $p"; exit 1; }; done' \
     _ "$depends" "$qt_packages" "$(echo $qt_libraries)"
+# (Qt D-Bus is the program's own: it asks the session's screen saver.)
 check "Depends names no development or unrelated Qt package" \
-    bash -c '! grep -E -e "-dev$" -e "^libqt6(network|sql|dbus|opengl|test|xml)" <<<"$1"' _ "$depends"
+    bash -c '! grep -E -e "-dev$" -e "^libqt6(network|sql|opengl|test|xml)" <<<"$1"' _ "$depends"
 check "Depends were computed from the executable (libc6 among them)" grep -qx libc6 <<<"$depends"
 check "the package holds the installed files, its copyright and its changelog" \
     same "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)" "$packaged_files"
